@@ -1,0 +1,37 @@
+# Adds every direct subfolder that has a CMakeLists.txt, in name order, so that a new
+# component folder takes part in the build without editing its parent.
+function(vevided_add_subdirectories)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()
+
+# vevided_add_gtest(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [QT_APP])
+# One GoogleTest executable registered with CTest. QT_APP gives it a main() that creates a
+# QApplication on the offscreen platform, for tests that need widgets or an event loop.
+function(vevided_add_gtest name)
+    cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    find_package(GTest REQUIRED)
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_QT_APP)
+        target_link_libraries(${name} PRIVATE vevided_qt_gtest_main Qt6::Widgets Qt6::Test)
+        list(APPEND ARG_ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set(env ${ARG_ENVIRONMENT})
+    if(VEVIDED_SANITIZE)
+        list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1")
+    endif()
+    if(env)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    endif()
+endfunction()

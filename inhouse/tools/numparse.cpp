@@ -1,0 +1,74 @@
+#include "numparse.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t skip_digits(std::string_view s, std::size_t i)
+{
+    while (i < s.size() && is_digit(s[i]))
+        ++i;
+    return i;
+}
+
+std::string_view trim_blanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+std::optional<double> parse_number(std::string_view text)
+{
+    text = trim_blanks(text);
+    std::string normal(text); // sign dropped below, separator made "."
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < normal.size() && (normal[i] == '+' || normal[i] == '-'))
+        negative = normal[i++] == '-';
+    const std::size_t int_end = skip_digits(normal, i);
+    if (int_end == i)
+        return std::nullopt;
+    std::size_t end = int_end;
+    if (end < normal.size() && (normal[end] == '.' || normal[end] == ',')) {
+        normal[end] = '.';
+        const std::size_t frac_end = skip_digits(normal, end + 1);
+        if (frac_end == end + 1)
+            return std::nullopt;
+        end = frac_end;
+    }
+    if (end < normal.size() && (normal[end] == 'e' || normal[end] == 'E')) {
+        std::size_t exp = end + 1;
+        if (exp < normal.size() && (normal[exp] == '+' || normal[exp] == '-'))
+            ++exp;
+        const std::size_t exp_end = skip_digits(normal, exp);
+        if (exp_end == exp)
+            return std::nullopt;
+        end = exp_end;
+    }
+    if (end != normal.size())
+        return std::nullopt;
+
+    double value = 0;
+    const char *first = normal.data() + i;
+    const char *last = normal.data() + normal.size();
+    // from_chars takes no leading '+' and would read "1e+5" as it should; the sign is ours.
+    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec != std::errc() || ptr != last || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<double> parse_number(const QString &text)
+{
+    const QByteArray latin = text.toLatin1();
+    return parse_number(std::string_view(latin.constData(), static_cast<std::size_t>(latin.size())));
+}

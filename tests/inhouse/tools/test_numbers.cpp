@@ -1,0 +1,68 @@
+#include "numparse.h"
+#include "rounding.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+
+TEST(Rounding, HalvesGoToEven)
+{
+    const struct { double in; int out; } cases[] = {
+        {1562.5, 1562}, {170.5, 170}, {22.5, 22}, {11.5, 12}, {-2.5, -2}, {-3.5, -4}, {0.49, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(round_to_int(c.in), c.out) << c.in;
+}
+
+TEST(Rounding, UnrepresentableGivesNoValue)
+{
+    EXPECT_FALSE(round_to_int(std::nan("")));
+    EXPECT_FALSE(round_to_int(INFINITY));
+    EXPECT_FALSE(round_to_int(2147483647.5)); // rounds to 2^31
+    EXPECT_EQ(round_to_int(-2147483648.0), -2147483647 - 1);
+    EXPECT_FALSE(trunc_to_int64(9.3e18));
+    EXPECT_EQ(trunc_to_int(-7.9), -7);
+}
+
+TEST(Rounding, NoValueIsNegativeQuietNaN)
+{
+    EXPECT_TRUE(std::isnan(no_value));
+    EXPECT_TRUE(std::signbit(no_value));
+}
+
+TEST(Rounding, MulDivRoundsHalvesAwayFromZero)
+{
+    EXPECT_EQ(mul_div(5, 1, 2), 3);
+    EXPECT_EQ(mul_div(-5, 1, 2), -3);
+    EXPECT_EQ(mul_div(5, -1, -2), 3);
+    EXPECT_EQ(mul_div(100000, 100000, 100000), 100000); // 64-bit intermediate
+    EXPECT_EQ(mul_div(1, 1, 0), -1);
+}
+
+TEST(NumberParser, AcceptsBothSeparatorsAndTheGrammar)
+{
+    const struct { const char *text; double value; } good[] = {
+        {"1.5", 1.5}, {"1,5", 1.5}, {"-2", -2}, {"+3,25", 3.25}, {" 7 ", 7},
+        {"1E3", 1000}, {"2.5e-2", 0.025}, {"4e+1", 40},
+    };
+    for (const auto &c : good)
+        EXPECT_EQ(parse_number(std::string_view(c.text)), c.value) << c.text;
+
+    const char *bad[] = {"", "-", ".5", "5.", "1.2.3", "1,2,3", "nan", "inf", "1e", "1e999",
+                         "0x10", "12abc", "1 000", "--1"};
+    for (const char *text : bad)
+        EXPECT_FALSE(parse_number(std::string_view(text))) << text;
+}
+
+TEST(NumberParser, IgnoresTheCLocale)
+{
+    const char *old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+        std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(parse_number(QStringLiteral("0.125")), 0.125);
+    EXPECT_EQ(parse_number(QStringLiteral("0,125")), 0.125);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
