@@ -1,0 +1,28 @@
+#pragma once
+
+#include "slplot_view.h"
+#include "slscope_model.h"
+
+#include <vector>
+
+// A line diagram: the channels and cursors of its model, painted with QPainter.
+class TSLScope : public TSLPlotView
+{
+    Q_OBJECT
+
+public:
+    explicit TSLScope(QWidget *parent = nullptr);
+
+    TSLScopeModel &model() { return static_cast<TSLScopeModel &>(plot_model()); }
+    const TSLScopeModel &model() const { return static_cast<const TSLScopeModel &>(plot_model()); }
+
+protected:
+    void paint_data(QPainter &painter, const TSLPixelMap &map) override;
+    std::optional<TSLHit> hit_at(QPointF pixel, const TSLPixelMap &map) const override;
+
+private:
+    void paint_channel(QPainter &painter, const TSLPixelMap &map, const TSLChannel &channel);
+    void paint_cursor(QPainter &painter, const TSLPixelMap &map, const TSLCursor &cursor);
+
+    std::vector<QPointF> line_; // reused between paints
+};

@@ -1,0 +1,5 @@
+#include "slscope.h"
+#include "slwaterfall.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
