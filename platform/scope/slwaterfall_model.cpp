@@ -13,6 +13,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 TSLWaterfallModel::TSLWaterfallModel() : TSLPlotModel({0, 10}, {0, 1}), levels_(*this, 0, 1000)
 {
     x_axis().set_min_auto(true);
+    y_axis().change_look([](TSLAxisLook &look) { look.size = 55; });
     y_axis().set_min_auto(true);
     y_axis().set_max_auto(true);
     painted_range_ = level_range();
