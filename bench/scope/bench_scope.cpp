@@ -51,14 +51,14 @@ void BM_WaterfallRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_WaterfallRepaint)->Unit(benchmark::kMicrosecond);
 
-// Repaint of a scope with state.range(0) channels of 1024 points each.
+// Repaint of a scope with state.range(0) channels of state.range(1) points each.
 void BM_ScopeRepaint(benchmark::State &state)
 {
     TSLScope scope;
     scope.resize(view_size);
-    std::vector<float> y(1024);
+    std::vector<float> y(state.range(1));
     for (int c = 0; c < state.range(0); ++c) {
-        for (int i = 0; i < 1024; ++i)
+        for (std::size_t i = 0; i < y.size(); ++i)
             y[i] = float(1500 * std::sin(0.03 * i + c));
         TSLChannel &ch = scope.model().add_channel();
         ch.set_color(0x1132E6 + c * 0x203040);
@@ -68,7 +68,11 @@ void BM_ScopeRepaint(benchmark::State &state)
     for (auto _ : state)
         scope.render(&image);
 }
-BENCHMARK(BM_ScopeRepaint)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScopeRepaint)
+    ->Args({1, 1024})
+    ->Args({6, 1024})
+    ->Args({9, 4096})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

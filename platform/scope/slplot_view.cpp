@@ -100,6 +100,14 @@ QRect TSLPlotView::y_zoom_off_rect() const
     return QRect(4, 4, button_size, button_size);
 }
 
+std::optional<TSLHit> TSLPlotView::hit_at(QPointF pixel) const
+{
+    const QRect plot = plot_rect();
+    if (!QRectF(plot).contains(pixel))
+        return std::nullopt;
+    return find_hit(pixel, TSLPixelMap(*model_, QRectF(plot)));
+}
+
 void TSLPlotView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -248,9 +256,9 @@ void TSLPlotView::paint_zoom_off_button(QPainter &painter, const QRect &box, con
 
 void TSLPlotView::paint_hit(QPainter &painter, const QRect &plot)
 {
-    if (!mouse_ || band_start_ || !plot.contains(mouse_->toPoint()))
+    if (!mouse_ || band_start_)
         return;
-    const auto hit = hit_at(*mouse_, TSLPixelMap(*model_, QRectF(plot)));
+    const auto hit = hit_at(*mouse_);
     if (!hit)
         return;
     const TSLPlotLook &look = model_->look();

@@ -60,6 +60,9 @@ public:
     // Where the zoom-off buttons sit.
     QRect x_zoom_off_rect() const;
     QRect y_zoom_off_rect() const;
+    // The point under a pixel of the data view and its readout; none outside the data view or
+    // too far from the data.
+    std::optional<TSLHit> hit_at(QPointF pixel) const;
 
 protected:
     TSLPlotView(std::unique_ptr<TSLPlotModel> model, QWidget *parent);
@@ -67,7 +70,7 @@ protected:
     virtual void paint_data(QPainter &painter, const TSLPixelMap &map) = 0;
     virtual int right_margin() const { return 10; }
     virtual void paint_right(QPainter &, const QRect &) {}
-    virtual std::optional<TSLHit> hit_at(QPointF pixel, const TSLPixelMap &map) const = 0;
+    virtual std::optional<TSLHit> find_hit(QPointF pixel, const TSLPixelMap &map) const = 0;
 
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

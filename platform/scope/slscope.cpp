@@ -84,7 +84,7 @@ void TSLScope::paint_cursor(QPainter &painter, const TSLPixelMap &map, const TSL
                      Qt::AlignLeft | Qt::AlignTop, cursor.name());
 }
 
-std::optional<TSLHit> TSLScope::hit_at(QPointF pixel, const TSLPixelMap &map) const
+std::optional<TSLHit> TSLScope::find_hit(QPointF pixel, const TSLPixelMap &map) const
 {
     const TSLScopeModel &m = model();
     double best = hit_radius * hit_radius;

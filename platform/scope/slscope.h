@@ -18,7 +18,7 @@ public:
 
 protected:
     void paint_data(QPainter &painter, const TSLPixelMap &map) override;
-    std::optional<TSLHit> hit_at(QPointF pixel, const TSLPixelMap &map) const override;
+    std::optional<TSLHit> find_hit(QPointF pixel, const TSLPixelMap &map) const override;
 
 private:
     void paint_channel(QPainter &painter, const TSLPixelMap &map, const TSLChannel &channel);

@@ -115,7 +115,7 @@ void TSLWaterfall::paint_right(QPainter &painter, const QRect &)
     }
 }
 
-std::optional<TSLHit> TSLWaterfall::hit_at(QPointF pixel, const TSLPixelMap &map) const
+std::optional<TSLHit> TSLWaterfall::find_hit(QPointF pixel, const TSLPixelMap &map) const
 {
     const TSLWaterfallModel &m = model();
     const double x = map.x_data(pixel.x());

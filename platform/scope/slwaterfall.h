@@ -24,7 +24,7 @@ protected:
     void paint_data(QPainter &painter, const TSLPixelMap &map) override;
     int right_margin() const override;
     void paint_right(QPainter &painter, const QRect &plot) override;
-    std::optional<TSLHit> hit_at(QPointF pixel, const TSLPixelMap &map) const override;
+    std::optional<TSLHit> find_hit(QPointF pixel, const TSLPixelMap &map) const override;
 
 private:
     int level_text_width() const;

@@ -1,6 +1,7 @@
 #include "slscope.h"
 #include "slwaterfall.h"
 
+#include <QLocale>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,44 @@ TEST(WaterfallView, ShowsTheRingOldestLeftAndFollowsItsZoom)
     w.y_axis().zoom_to(1, 2);
     EXPECT_EQ(colour_at(1.5, 1.1), w.level_color(500));
     EXPECT_EQ(colour_at(1.5, 1.9), w.level_color(500));
+}
+
+TEST(PlotView, HitReadoutNamesTheNearestPoint)
+{
+    QLocale::setDefault(QLocale::c());
+    TSLScope scope;
+    scope.resize(400, 300);
+    TSLScopeModel &m = scope.model();
+    fix(m.x_axis(), 0, 10);
+    fix(m.y_axis(), -1, 1);
+    TSLChannel &ch = m.add_channel();
+    ch.set_name("fmean");
+    ch.set_color(clLime);
+    ch.set_xy_data(std::vector<double>{2, 8}, std::vector<double>{0.5, -0.5});
+    m.x_axis().OnCustomLabel = [](double v) -> std::optional<QString> {
+        return QString::number(v * 100) + " ms";
+    };
+    const TSLPixelMap map(m, QRectF(scope.plot_rect()));
+    const auto hit = scope.hit_at(map.pixel({8, -0.5}) + QPointF(3, -2));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->text, "fmean: 800 ms; -0.5");
+    EXPECT_EQ(hit->pixel, map.pixel({8, -0.5}));
+    EXPECT_EQ(hit->color, QColor(Qt::green));
+    EXPECT_FALSE(scope.hit_at(map.pixel({5, 0}))); // far from both points
+    EXPECT_FALSE(scope.hit_at(QPointF(1, 1)));     // outside the data view
+
+    TSLWaterfall view;
+    view.resize(400, 300);
+    TSLWaterfallModel &w = view.model();
+    w.set_samples(2);
+    w.x_axis().set_max(2);
+    w.add_data(std::vector<float>{100, 900});
+    const TSLPixelMap wmap(w, QRectF(view.plot_rect()));
+    const auto level = view.hit_at(wmap.pixel({0.5, 1.5}));
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->text, "0.5; 1.5: 900");
+    EXPECT_EQ(level->color, QColor::fromRgb(w.level_color(900)));
+    EXPECT_FALSE(view.hit_at(wmap.pixel({1.5, 1.5}))); // no column there yet
 }
 
 TEST(PlotView, ZoomOffButtonsAndRubberBandFireTheirEvents)
