@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int spectrum_lines = 800;   // 1024 spectrum lines less 112 at each end
-constexpr int course_samples = 2344;  // 120 s of 51.2 ms blocks
+constexpr int spectrum_lines = 800;  // 1024 spectrum lines less 112 at each end
+constexpr int course_samples = 2344; // 120 s of 51.2 ms blocks
 const QSize view_size(800, 400);
 
 std::vector<float> spectrum(int t)

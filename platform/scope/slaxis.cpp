@@ -32,8 +32,7 @@ QLocale number_locale()
 } // namespace
 
 TSLAxis::TSLAxis(TSLPlotModel &owner, double min, double max)
-    : owner_(owner), min_(min), max_(max),
-      max_data_value_(std::numeric_limits<double>::quiet_NaN())
+    : owner_(owner), min_(min), max_(max), max_data_value_(std::numeric_limits<double>::quiet_NaN())
 {
 }
 

@@ -2,7 +2,6 @@
 
 #include "rounding.h"
 
-
 namespace {
 
 struct Stop
@@ -14,8 +13,8 @@ struct Stop
 std::array<QRgb, 256> make_palette(bool gray)
 {
     static constexpr Stop stops[] = {
-        {0.0, 0, 0, 0},     {0.2, 0, 0, 200},    {0.45, 0, 200, 255},
-        {0.7, 255, 230, 0}, {0.9, 255, 40, 0},   {1.0, 255, 255, 255},
+        {0.0, 0, 0, 0},     {0.2, 0, 0, 200},  {0.45, 0, 200, 255},
+        {0.7, 255, 230, 0}, {0.9, 255, 40, 0}, {1.0, 255, 255, 255},
     };
     std::array<QRgb, 256> palette{};
     for (int i = 0; i < 256; ++i) {

@@ -39,8 +39,8 @@ struct TSLPlotLook
 class TSLPlotModel
 {
 public:
-    using ZoomChanged =
-        std::function<void(TSLZoomKind kind, double x_min, double x_max, double y_min, double y_max)>;
+    using ZoomChanged = std::function<void(TSLZoomKind kind, double x_min, double x_max,
+                                           double y_min, double y_max)>;
 
     virtual ~TSLPlotModel() = default;
     TSLPlotModel(const TSLPlotModel &) = delete;

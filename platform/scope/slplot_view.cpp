@@ -28,8 +28,7 @@ QPen dotted_pen(TColor color)
 } // namespace
 
 TSLPixelMap::TSLPixelMap(const TSLPlotModel &model, QRectF plot)
-    : model_(model), plot_(plot), x_range_(model.x_axis().range()),
-      y_range_(model.y_axis().range())
+    : model_(model), plot_(plot), x_range_(model.x_axis().range()), y_range_(model.y_axis().range())
 {
 }
 
@@ -81,9 +80,8 @@ TSLPlotView::~TSLPlotView()
 QRect TSLPlotView::plot_rect() const
 {
     const TSLTitle &title = model_->look().title;
-    const int top = title.visible && !title.text.isEmpty()
-                        ? QFontMetrics(title.font).height() + 8
-                        : 10;
+    const int top =
+        title.visible && !title.text.isEmpty() ? QFontMetrics(title.font).height() + 8 : 10;
     const int left = model_->y_axis().look().size;
     const int bottom = height() - model_->x_axis().look().size;
     const int right = width() - right_margin();
@@ -172,8 +170,9 @@ void TSLPlotView::paint_x_axis(QPainter &painter, const TSLPixelMap &map)
         const QString text = axis.text_at(v, step);
         const int w = fm.horizontalAdvance(text);
         painter.setPen(to_qcolor(look.number_color));
-        painter.drawText(QRectF(x - w / 2.0 - 1, plot.bottom() + tick_length + 2, w + 2, fm.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, text);
+        painter.drawText(
+            QRectF(x - w / 2.0 - 1, plot.bottom() + tick_length + 2, w + 2, fm.height()),
+            Qt::AlignHCenter | Qt::AlignTop, text);
     }
     const TSLRange r = map.x_range();
     if (look.zero_line_visible && r.min < 0 && r.max > 0) {
@@ -262,7 +261,8 @@ void TSLPlotView::paint_hit(QPainter &painter, const QRect &plot)
     if (!hit)
         return;
     const TSLPlotLook &look = model_->look();
-    const QColor marker = look.hit_point_channel_color ? hit->color : to_qcolor(look.hit_point_color);
+    const QColor marker =
+        look.hit_point_channel_color ? hit->color : to_qcolor(look.hit_point_color);
     painter.setPen(marker);
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(hit->pixel, 4, 4);

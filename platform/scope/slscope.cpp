@@ -77,9 +77,10 @@ void TSLScope::paint_cursor(QPainter &painter, const TSLPixelMap &map, const TSL
     const QFont font = model().x_axis().look().number_font;
     painter.setFont(font);
     const QFontMetrics fm(font);
-    const QPointF corner = vertical ? QPointF(at.x() + 3, plot.top() + 2)
-                                    : QPointF(plot.right() - fm.horizontalAdvance(cursor.name()) - 3,
-                                              at.y() - fm.height() - 1);
+    const QPointF corner = vertical
+                               ? QPointF(at.x() + 3, plot.top() + 2)
+                               : QPointF(plot.right() - fm.horizontalAdvance(cursor.name()) - 3,
+                                         at.y() - fm.height() - 1);
     painter.drawText(QRectF(corner, QSizeF(fm.horizontalAdvance(cursor.name()) + 2, fm.height())),
                      Qt::AlignLeft | Qt::AlignTop, cursor.name());
 }

@@ -5,7 +5,12 @@
 
 #include <vector>
 
-// A line diagram: the channels and cursors of its model, painted with QPainter.
+// A line diagram: the channels and cursors of its model, painted with QPainter. Everything
+// is set through model(), and every change there repaints, e.g.
+//   scope->model().channel(3).set_y_data(mag);          // copied
+//   scope->model().cursor(0).set_position({fmean, 0});
+//   scope->model().y_axis().zoom_to(-2000, 2000);       // fires OnZoomChanged
+//   scope->model().y_axis().zoom_off_click();           // as the axis's zoom-off button
 class TSLScope : public TSLPlotView
 {
     Q_OBJECT

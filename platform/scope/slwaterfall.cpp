@@ -35,10 +35,10 @@ void TSLWaterfall::paint_data(QPainter &painter, const TSLPixelMap &map)
     // The visible part, as column ages (0 = oldest) and lines, fractional at the edges.
     const double a0 = std::clamp(map.x_data(plot.left()) / width, 0.0, double(filled));
     const double a1 = std::clamp(map.x_data(plot.right()) / width, 0.0, double(filled));
-    const double l0 = std::clamp(std::min(map.y_data(plot.bottom()), map.y_data(plot.top())), 0.0,
-                                 double(lines));
-    const double l1 = std::clamp(std::max(map.y_data(plot.bottom()), map.y_data(plot.top())), 0.0,
-                                 double(lines));
+    const double l0 =
+        std::clamp(std::min(map.y_data(plot.bottom()), map.y_data(plot.top())), 0.0, double(lines));
+    const double l1 =
+        std::clamp(std::max(map.y_data(plot.bottom()), map.y_data(plot.top())), 0.0, double(lines));
     if (!(a1 > a0) || !(l1 > l0))
         return;
     const double top = map.y_pixel(l1);
@@ -110,8 +110,9 @@ void TSLWaterfall::paint_right(QPainter &painter, const QRect &)
         painter.setPen(to_qcolor(look.axis_color));
         painter.drawLine(QPointF(bar.right() + 1, y), QPointF(bar.right() + 3, y));
         painter.setPen(to_qcolor(look.number_color));
-        painter.drawText(QRectF(bar.right() + 1 + text_gap, y - fm.height() / 2.0, width(), fm.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, levels.text_at(v, step));
+        painter.drawText(
+            QRectF(bar.right() + 1 + text_gap, y - fm.height() / 2.0, width(), fm.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, levels.text_at(v, step));
     }
 }
 
@@ -127,8 +128,8 @@ std::optional<TSLHit> TSLWaterfall::find_hit(QPointF pixel, const TSLPixelMap &m
     const float level = m.level(int(age), int(line));
     const TSLAxis &xa = m.x_axis();
     const TSLAxis &ya = m.y_axis();
-    const QString text = QStringLiteral("%1; %2: %3")
-                             .arg(xa.text_at(xa.value_of(x)), ya.text_at(ya.value_of(y)),
-                                  m.levels().text_at(level));
+    const QString text =
+        QStringLiteral("%1; %2: %3")
+            .arg(xa.text_at(xa.value_of(x)), ya.text_at(ya.value_of(y)), m.levels().text_at(level));
     return TSLHit{pixel, QColor::fromRgb(m.level_color(level)), text};
 }

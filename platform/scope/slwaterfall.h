@@ -4,6 +4,10 @@
 #include "slwaterfall_model.h"
 
 // A spectrogram: the ring picture of its model, scaled into the data view, with a level bar.
+// Everything is set through model(), e.g.
+//   wscope->model().add_data(line);                     // one time column
+//   wscope->model().levels().set_max(valmax);           // saturates at valmax
+//   wscope->model().set_gray_scale(true);
 class TSLWaterfall : public TSLPlotView
 {
     Q_OBJECT

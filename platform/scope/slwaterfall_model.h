@@ -66,10 +66,10 @@ private:
     TSLAxis levels_;
     int samples_ = 256;
     int lines_ = 0;
-    int head_ = 0;   // slot of the next column
-    int filled_ = 0; // columns kept
-    std::vector<float> data_;               // slot-major
-    std::vector<TSLRange> column_extent_;   // finite extremes per slot; empty: {+inf, -inf}
+    int head_ = 0;                        // slot of the next column
+    int filled_ = 0;                      // columns kept
+    std::vector<float> data_;             // slot-major
+    std::vector<TSLRange> column_extent_; // finite extremes per slot; empty: {+inf, -inf}
     QImage image_;
     bool gray_ = false;
     bool levels_visible_ = true;

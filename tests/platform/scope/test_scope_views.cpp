@@ -200,9 +200,9 @@ TEST(PlotView, GrabsOfAScopeAndAWaterfallForTheEye)
     for (int c = 0; c < 3; ++c) {
         for (int i = 0; i < 1024; ++i) {
             const double t = i / 1024.0 * 2 * std::numbers::pi;
-            y[i] = float(c == 0 ? 1500 * std::sin(5 * t)
-                       : c == 1 ? 1500 * std::cos(5 * t)
-                                : 1500 * std::abs(std::sin(2.5 * t)));
+            y[i] = float(c == 0   ? 1500 * std::sin(5 * t)
+                         : c == 1 ? 1500 * std::cos(5 * t)
+                                  : 1500 * std::abs(std::sin(2.5 * t)));
         }
         TSLChannel &ch = m.add_channel();
         ch.set_name(names[c]);
@@ -237,7 +237,8 @@ TEST(PlotView, GrabsOfAScopeAndAWaterfallForTheEye)
     for (int t = 0; t < 150; ++t) {
         const double top = 260 + 80 * std::max(0.0, std::sin(2 * std::numbers::pi * t / 20.0));
         for (int j = 0; j < lines; ++j) {
-            const double inside = j > 200 && j < top ? 700 * (1 - (j - 200) / (top - 200) * 0.6) : 0;
+            const double inside =
+                j > 200 && j < top ? 700 * (1 - (j - 200) / (top - 200) * 0.6) : 0;
             line[j] = float(inside + jitter(noise));
         }
         line[int(top)] = 1000; // the maximum-frequency line

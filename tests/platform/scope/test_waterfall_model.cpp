@@ -35,10 +35,10 @@ TEST(WaterfallLevels, StepsSaturateAtTheEnds)
         double level;
         int step;
     };
-    for (const Case c : {Case{-5, 0}, Case{0, 0}, Case{500, 128}, Case{1, 0}, Case{2, 1},
-                         Case{999.9, 255}, Case{1000, 255}, Case{1e30, 255},
-                         Case{std::numeric_limits<double>::infinity(), 255},
-                         Case{std::numeric_limits<double>::quiet_NaN(), 0}}) {
+    for (const Case c :
+         {Case{-5, 0}, Case{0, 0}, Case{500, 128}, Case{1, 0}, Case{2, 1}, Case{999.9, 255},
+          Case{1000, 255}, Case{1e30, 255}, Case{std::numeric_limits<double>::infinity(), 255},
+          Case{std::numeric_limits<double>::quiet_NaN(), 0}}) {
         EXPECT_EQ(level_step(c.level, r), c.step) << c.level;
     }
     // An empty range still separates the maximum from everything below it.
