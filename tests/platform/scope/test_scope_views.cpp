@@ -1,0 +1,249 @@
+#include "slscope.h"
+#include "slwaterfall.h"
+
+#include <QLocale>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Pixel checks need a data view without text: no title, grid or zero lines.
+template <typename Model> void plain(Model &m)
+{
+    m.change_look([](TSLPlotLook &look) { look.title.visible = false; });
+    for (TSLAxis *axis : {&m.x_axis(), &m.y_axis()}) {
+        axis->change_look([](TSLAxisLook &look) {
+            look.grid_visible = false;
+            look.zero_line_visible = false;
+        });
+    }
+}
+
+void fix(TSLAxis &axis, double min, double max)
+{
+    axis.set_min_auto(false);
+    axis.set_max_auto(false);
+    axis.set_min(min);
+    axis.set_max(max);
+}
+
+QPoint rounded(QPointF p)
+{
+    return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+}
+
+} // namespace
+
+TEST(ScopeView, PaintsVisibleChannelsAndCursorsInTheirColours)
+{
+    TSLScope scope;
+    scope.resize(400, 300);
+    TSLScopeModel &m = scope.model();
+    plain(m);
+    fix(m.x_axis(), 0, 10);
+    fix(m.y_axis(), -1, 1);
+    TSLChannel &line = m.add_channel();
+    line.set_color(clRed);
+    line.set_line_width(3);
+    line.set_xy_data(std::vector<double>{0, 10}, std::vector<double>{0.5, 0.5});
+    TSLChannel &hidden = m.add_channel();
+    hidden.set_color(clBlue);
+    hidden.set_line_width(3);
+    hidden.set_xy_data(std::vector<double>{0, 10}, std::vector<double>{-0.5, -0.5});
+    hidden.set_visible(false);
+    TSLCursor *cursor = m.add_cursor();
+    cursor->set_color(clYellow);
+    cursor->set_position({2, 0});
+
+    const QImage image = scope.grab().toImage();
+    const TSLPixelMap map(m, QRectF(scope.plot_rect()));
+    EXPECT_EQ(image.pixelColor(rounded(map.pixel({5, 0.5}))), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(rounded(map.pixel({5, -0.5}))), to_qcolor(m.look().color));
+    EXPECT_EQ(image.pixelColor(rounded(map.pixel({2, -0.25}))), QColor(Qt::yellow));
+}
+
+TEST(WaterfallView, ShowsTheRingOldestLeftAndFollowsItsZoom)
+{
+    TSLWaterfall view;
+    view.resize(400, 300);
+    TSLWaterfallModel &w = view.model();
+    plain(w);
+    w.set_levels_visible(false);
+    w.set_samples(4);
+    w.x_axis().set_max(4);
+    for (float level : {0.0f, 1000.0f, 0.0f, 1000.0f, 1000.0f}) // the first drops out
+        w.add_data(std::vector<float>{level, 500});
+
+    const auto colour_at = [&](double column, double line) {
+        const QImage image = view.grab().toImage();
+        const TSLPixelMap map(w, QRectF(view.plot_rect()));
+        return image.pixel(rounded(map.pixel({column, line})));
+    };
+    const std::vector<float> expected{1000, 0, 1000, 1000};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(colour_at(k + 0.5, 0.5), w.level_color(expected[k])) << k;
+    EXPECT_EQ(colour_at(1.5, 1.5), w.level_color(500));
+
+    // Zoomed to line 1 only, the whole data view shows it.
+    w.y_axis().zoom_to(1, 2);
+    EXPECT_EQ(colour_at(1.5, 1.1), w.level_color(500));
+    EXPECT_EQ(colour_at(1.5, 1.9), w.level_color(500));
+}
+
+TEST(PlotView, HitReadoutNamesTheNearestPoint)
+{
+    QLocale::setDefault(QLocale::c());
+    TSLScope scope;
+    scope.resize(400, 300);
+    TSLScopeModel &m = scope.model();
+    fix(m.x_axis(), 0, 10);
+    fix(m.y_axis(), -1, 1);
+    TSLChannel &ch = m.add_channel();
+    ch.set_name("fmean");
+    ch.set_color(clLime);
+    ch.set_xy_data(std::vector<double>{2, 8}, std::vector<double>{0.5, -0.5});
+    m.x_axis().OnCustomLabel = [](double v) -> std::optional<QString> {
+        return QString::number(v * 100) + " ms";
+    };
+    const TSLPixelMap map(m, QRectF(scope.plot_rect()));
+    const auto hit = scope.hit_at(map.pixel({8, -0.5}) + QPointF(3, -2));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->text, "fmean: 800 ms; -0.5");
+    EXPECT_EQ(hit->pixel, map.pixel({8, -0.5}));
+    EXPECT_EQ(hit->color, QColor(Qt::green));
+    EXPECT_FALSE(scope.hit_at(map.pixel({5, 0}))); // far from both points
+    EXPECT_FALSE(scope.hit_at(QPointF(1, 1)));     // outside the data view
+
+    TSLWaterfall view;
+    view.resize(400, 300);
+    TSLWaterfallModel &w = view.model();
+    w.set_samples(2);
+    w.x_axis().set_max(2);
+    w.add_data(std::vector<float>{100, 900});
+    const TSLPixelMap wmap(w, QRectF(view.plot_rect()));
+    const auto level = view.hit_at(wmap.pixel({0.5, 1.5}));
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->text, "0.5; 1.5: 900");
+    EXPECT_EQ(level->color, QColor::fromRgb(w.level_color(900)));
+    EXPECT_FALSE(view.hit_at(wmap.pixel({1.5, 1.5}))); // no column there yet
+}
+
+TEST(PlotView, ZoomOffButtonsAndRubberBandFireTheirEvents)
+{
+    TSLScope scope;
+    scope.resize(400, 300);
+    TSLScopeModel &m = scope.model();
+    fix(m.x_axis(), 0, 100);
+    fix(m.y_axis(), 0, 10);
+    scope.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+
+    std::vector<TSLZoomKind> kinds;
+    TSLRange x_zoom, y_zoom;
+    int x_offs = 0, y_offs = 0;
+    m.OnZoomChanged = [&](TSLZoomKind kind, double x0, double x1, double y0, double y1) {
+        kinds.push_back(kind);
+        x_zoom = {x0, x1};
+        y_zoom = {y0, y1};
+    };
+    m.x_axis().OnZoomOffClick = [&] { ++x_offs; };
+    m.y_axis().OnZoomOffClick = [&] { ++y_offs; };
+
+    const QRect plot = scope.plot_rect();
+    const QPoint from = plot.topLeft() + QPoint(plot.width() / 4, plot.height() / 4);
+    const QPoint to = plot.topLeft() + QPoint(plot.width() / 2, plot.height() / 2);
+    const TSLPixelMap map(m, QRectF(plot));
+    QTest::mousePress(&scope, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&scope, to);
+    QTest::mouseRelease(&scope, Qt::LeftButton, {}, to);
+    ASSERT_EQ(kinds, std::vector<TSLZoomKind>{TSLZoomKind::RubberBand});
+    EXPECT_DOUBLE_EQ(x_zoom.min, map.x_data(from.x()));
+    EXPECT_DOUBLE_EQ(x_zoom.max, map.x_data(to.x()));
+    EXPECT_DOUBLE_EQ(y_zoom.min, map.y_data(to.y()));
+    EXPECT_DOUBLE_EQ(y_zoom.max, map.y_data(from.y()));
+    EXPECT_TRUE(m.x_axis().zoomed());
+
+    // A click without a drag zooms nothing.
+    QTest::mouseClick(&scope, Qt::LeftButton, {}, to);
+    EXPECT_EQ(kinds.size(), 1u);
+
+    QTest::mouseClick(&scope, Qt::LeftButton, {}, scope.x_zoom_off_rect().center());
+    EXPECT_EQ(x_offs, 1);
+    EXPECT_FALSE(m.x_axis().zoomed());
+    EXPECT_TRUE(m.y_axis().zoomed());
+    QTest::mouseClick(&scope, Qt::LeftButton, {}, scope.y_zoom_off_rect().center());
+    EXPECT_EQ(y_offs, 1);
+    EXPECT_FALSE(m.y_axis().zoomed());
+    EXPECT_EQ(kinds.back(), TSLZoomKind::ZoomOff);
+}
+
+TEST(PlotView, GrabsOfAScopeAndAWaterfallForTheEye)
+{
+    TSLScope scope;
+    scope.resize(640, 360);
+    TSLScopeModel &m = scope.model();
+    m.set_colors(rgb_color(51, 51, 51), rgb_color(160, 160, 160));
+    m.change_look([](TSLPlotLook &look) { look.title.text = "Amplitude signal"; });
+    m.x_axis().set_caption("Time [ms]");
+    m.y_axis().set_caption("Signal-Amplitude [digits]");
+    m.x_axis().OnCustomLabel = [](double v) -> std::optional<QString> {
+        return QString::number(v * 50 / 1000, 'f', 1);
+    };
+    const TColor colours[] = {0x1132E6, 0xE6B911, 0x2DB464};
+    const char *names[] = {"Im", "Re", "Mag"};
+    std::vector<float> y(1024);
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < 1024; ++i) {
+            const double t = i / 1024.0 * 2 * std::numbers::pi;
+            y[i] = float(c == 0   ? 1500 * std::sin(5 * t)
+                         : c == 1 ? 1500 * std::cos(5 * t)
+                                  : 1500 * std::abs(std::sin(2.5 * t)));
+        }
+        TSLChannel &ch = m.add_channel();
+        ch.set_name(names[c]);
+        ch.set_color(colours[c]);
+        ch.set_y_data(y);
+    }
+    TSLCursor *cursor = m.add_cursor();
+    cursor->set_name("Cursor 1");
+    cursor->set_kind(TSLCursorKind::Both);
+    cursor->set_color(0x00B899);
+    cursor->set_position({300, 1000});
+    const QString scope_file = QStringLiteral(SCOPE_GRAB_DIR "/scope_three_channels.png");
+    EXPECT_TRUE(scope.grab().save(scope_file));
+
+    TSLWaterfall view;
+    view.resize(640, 360);
+    TSLWaterfallModel &w = view.model();
+    w.set_colors(rgb_color(51, 51, 51), rgb_color(160, 160, 160));
+    w.change_look([](TSLPlotLook &look) { look.title.text = "Frequency spectrum"; });
+    w.x_axis().set_caption("Time [s]");
+    w.y_axis().set_caption("Frequency [kHz]");
+    const int lines = 400;
+    w.y_axis().OnCustomLabel = [](double v) -> std::optional<QString> {
+        return QString::number(v / lines * 20 - 10, 'f', 2);
+    };
+    w.set_samples(195);
+    w.x_axis().set_max(10);
+    w.x_axis().set_max_data_value(10);
+    std::minstd_rand noise(7);
+    std::uniform_real_distribution<float> jitter(0, 60);
+    std::vector<float> line(lines);
+    for (int t = 0; t < 150; ++t) {
+        const double top = 260 + 80 * std::max(0.0, std::sin(2 * std::numbers::pi * t / 20.0));
+        for (int j = 0; j < lines; ++j) {
+            const double inside =
+                j > 200 && j < top ? 700 * (1 - (j - 200) / (top - 200) * 0.6) : 0;
+            line[j] = float(inside + jitter(noise));
+        }
+        line[int(top)] = 1000; // the maximum-frequency line
+        w.add_data(line);
+    }
+    const QString waterfall_file = QStringLiteral(SCOPE_GRAB_DIR "/waterfall.png");
+    EXPECT_TRUE(view.grab().save(waterfall_file));
+}
