@@ -4,15 +4,14 @@
 #include <new>
 
 FftPlan::FftPlan(int n)
-    : n_(n),
-      in_(reinterpret_cast<std::complex<float> *>(fftwf_alloc_complex(n))),
+    : n_(n), in_(reinterpret_cast<std::complex<float> *>(fftwf_alloc_complex(n))),
       out_(reinterpret_cast<std::complex<float> *>(fftwf_alloc_complex(n)))
 {
     // FFTW_ESTIMATE: planning does not time candidate algorithms, so the same input gives
     // bit-identical spectra in every run.
     plan_ = in_ && out_ ? fftwf_plan_dft_1d(n, reinterpret_cast<fftwf_complex *>(in_),
-                                            reinterpret_cast<fftwf_complex *>(out_),
-                                            FFTW_FORWARD, FFTW_ESTIMATE)
+                                            reinterpret_cast<fftwf_complex *>(out_), FFTW_FORWARD,
+                                            FFTW_ESTIMATE)
                         : nullptr;
     if (!plan_) {
         fftwf_free(in_);

@@ -1,5 +1,5 @@
-#include "h_qfft.h"
 #include "fft_plan.h"
+#include "h_qfft.h"
 
 #include <cmath>
 #include <limits>
@@ -95,8 +95,8 @@ float fft_calc(int channel, const float *re, const float *im, const float *, con
                int mode, int n, float dt)
 {
     FftChannel *ch = find_channel(channel);
-    if (!ch || !re || !im || mode != 0 || n < 1 || n > max_length || !std::isfinite(dt)
-        || !(dt > 0))
+    if (!ch || !re || !im || mode != 0 || n < 1 || n > max_length || !std::isfinite(dt) ||
+        !(dt > 0))
         return fft_error;
     const double spacing = 1.0 / (n * static_cast<double>(dt));
     if ((n - n / 2) * spacing > std::numeric_limits<float>::max()) // the axis would not fit

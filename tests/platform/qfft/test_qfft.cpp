@@ -84,8 +84,8 @@ TEST_P(QfftToneTest, PureToneLandsOnItsLineWithItsSign)
 INSTANTIATE_TEST_SUITE_P(Tones, QfftToneTest,
                          ::testing::Values(ToneCase{1024, 51}, ToneCase{1024, -51},
                                            ToneCase{1024, 0}, ToneCase{1024, 511},
-                                           ToneCase{1024, -512}, ToneCase{256, 100},
-                                           ToneCase{7, 3}, ToneCase{7, -3}, ToneCase{1, 0}));
+                                           ToneCase{1024, -512}, ToneCase{256, 100}, ToneCase{7, 3},
+                                           ToneCase{7, -3}, ToneCase{1, 0}));
 
 TEST_F(QfftTest, FrequencyAxisRunsFromMostNegativeToMostPositive)
 {
