@@ -131,7 +131,7 @@ public:
     bool streaming() const;
     bool sound_on() const;
     bool gone() const;
-    std::size_t queued_bytes() const; // advances the stream to the clock first
+    std::size_t queued_bytes(); // advances the stream to the clock first
 
     // The block the board produces as its n-th since power-on (n also gives its counter).
     std::vector<std::uint8_t> compose_block(std::uint64_t n) const;
