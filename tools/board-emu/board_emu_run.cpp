@@ -30,6 +30,7 @@ struct Options
     double time_scale = 1.0;
     std::string source = "pattern";
     bool zero_length_packets = false;
+    BoardFaults faults;
     std::vector<char *> program;
 };
 
@@ -44,7 +45,10 @@ void usage(std::ostream &out)
     for (const auto &name : sample_source_names())
         out << ' ' << name;
     out << " (default pattern)\n"
-           "  --zlp             send a zero-length packet after each block\n";
+           "  --zlp             send a zero-length packet after each block\n"
+           "  --refuse-connect  answer CONNECT with a frame the host must refuse\n"
+           "  --silent          take commands but send nothing\n"
+           "  --unplug-at-block N  vanish when block N after START READ is due\n";
 }
 
 template <typename Number> std::optional<Number> parse(std::string_view text)
@@ -81,6 +85,14 @@ std::optional<Options> parse_options(int argc, char **argv)
             options.zero_length_packets = true;
             continue;
         }
+        if (arg == "--refuse-connect") {
+            options.faults.refuse_connect = true;
+            continue;
+        }
+        if (arg == "--silent") {
+            options.faults.no_answer = true;
+            continue;
+        }
         const auto text = value(arg);
         if (!text)
             return std::nullopt;
@@ -100,6 +112,13 @@ std::optional<Options> parse_options(int argc, char **argv)
                 return std::nullopt;
             }
             options.time_scale = *scale;
+        } else if (arg == "--unplug-at-block") {
+            const auto n = parse<std::uint64_t>(*text);
+            if (!n) {
+                std::cerr << "board-emu-run: --unplug-at-block takes a block number\n";
+                return std::nullopt;
+            }
+            options.faults.unplug_at_block = *n;
         } else if (arg == "--source") {
             if (!make_sample_source(*text)) {
                 std::cerr << "board-emu-run: unknown source " << *text << '\n';
@@ -162,7 +181,9 @@ int main(int argc, char **argv)
         }
         config.time_scale = options->time_scale;
         config.zero_length_packet_after_block = options->zero_length_packets;
-        bus.board(bus.add_board(config)).set_sample_source(make_sample_source(options->source));
+        BoardModel &board = bus.board(bus.add_board(config));
+        board.set_sample_source(make_sample_source(options->source));
+        board.set_faults(options->faults);
     }
 
     std::vector<std::string> env = child_environment();
