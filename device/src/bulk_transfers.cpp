@@ -32,6 +32,30 @@ int release(UsbBoard &board, bool log)
     return result;
 }
 
+// One bulk IN transfer. A transfer that ends with nothing was only the zero-length packet
+// that closed the previous, exactly filled one: it is skipped once, within the same timeout,
+// so that a board that sends such packets still delivers a whole block per read.
+int transfer_in(UsbBoard &board, uint8_t *buffer, int32_t length, int32_t timeout_ms,
+                int &received)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int result = libusb_bulk_transfer(board.usb_handle, board.ep_in, buffer, length, &received,
+                                      static_cast<unsigned>(timeout_ms));
+    if (result < 0 || received > 0 || length == 0)
+        return result;
+    unsigned remaining_ms = 0; // 0: no limit, as libusb counts it
+    if (timeout_ms > 0) {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+        if (spent >= timeout_ms)
+            return result;
+        remaining_ms = static_cast<unsigned>(timeout_ms - spent);
+    }
+    return libusb_bulk_transfer(board.usb_handle, board.ep_in, buffer, length, &received,
+                                remaining_ms);
+}
+
 void log_send_inquiry(std::span<const uint8_t> command)
 {
     log_line("SEND INQUIRY: " + hex_list(command.first(std::min<size_t>(command.size(), 8)), ",") +
@@ -81,8 +105,7 @@ int32_t bulk_read(UsbBoard &board, uint8_t *buffer, int32_t length, int32_t time
     if (result < 0)
         return result;
     int received = 0;
-    result = libusb_bulk_transfer(board.usb_handle, board.ep_in, buffer, length, &received,
-                                  static_cast<unsigned>(timeout_ms));
+    result = transfer_in(board, buffer, length, timeout_ms, received);
     if (result < 0) {
         if (log)
             log_line("USB Return Code " + error_name(result) + ": Required " +
