@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -44,11 +45,14 @@ struct Urb
     UMockdevIoctlData *buffer = nullptr; // its data buffer, resolved (null when empty)
     unsigned long client_address = 0;    // what DISCARDURB and REAPURB name it by
     std::uint8_t endpoint = 0;
-    InTransfer in;        // bulk IN: what the board has sent so far
+    InTransfer in; // bulk IN: what the board has sent so far
     std::vector<std::uint8_t> control_answer;
     int status = 0;
     int actual_length = 0;
 
+    Urb() = default;
+    Urb(const Urb &) = delete;
+    Urb &operator=(const Urb &) = delete;
     ~Urb()
     {
         if (buffer)
@@ -152,27 +156,28 @@ std::size_t BoardBus::add_board(const BoardConfig &config)
     auto descriptors = board->model->device_descriptor();
     const auto configuration = board->model->configuration_descriptor();
     descriptors.insert(descriptors.end(), configuration.begin(), configuration.end());
-    const std::string dump =
-        "P: /devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(port) + "\n" +
-        "N: bus/usb/001/" + three_digits(devnum) + "\n" +
-        "E: DEVNAME=" + board->node + "\n" +
-        "E: DEVTYPE=usb_device\n"
-        "E: DRIVER=usb\n"
-        "E: SUBSYSTEM=usb\n"
-        "E: BUSNUM=001\n"
-        "E: DEVNUM=" + three_digits(devnum) + "\n" +
-        "E: PRODUCT=483/5740/200\n"
-        "A: busnum=1\\n\n"
-        "A: devnum=" + std::to_string(devnum) + "\\n\n" +
-        "A: speed=12\\n\n"
-        "A: bConfigurationValue=1\\n\n"
-        "A: bNumConfigurations=1\\n\n"
-        "A: idVendor=0483\\n\n"
-        "A: idProduct=5740\\n\n"
-        "H: descriptors=" + hex(descriptors) + "\n";
+    // udev dump form. Sysfs values end with a newline, written escaped.
+    std::ostringstream dump;
+    dump << "P: " << board->sys_path.substr(4) << '\n'
+         << "N: " << board->node.substr(5) << '\n'
+         << "E: DEVNAME=" << board->node << '\n'
+         << "E: DEVTYPE=usb_device\n"
+         << "E: DRIVER=usb\n"
+         << "E: SUBSYSTEM=usb\n"
+         << "E: BUSNUM=001\n"
+         << "E: DEVNUM=" << three_digits(devnum) << '\n'
+         << "E: PRODUCT=483/5740/200\n"
+         << "A: busnum=1\\n\n"
+         << "A: devnum=" << devnum << "\\n\n"
+         << "A: speed=12\\n\n"
+         << "A: bConfigurationValue=1\\n\n"
+         << "A: bNumConfigurations=1\\n\n"
+         << "A: idVendor=0483\\n\n"
+         << "A: idProduct=5740\\n\n"
+         << "H: descriptors=" << hex(descriptors) << '\n';
 
     GError *error = nullptr;
-    if (!umockdev_testbed_add_from_string(impl_->testbed, dump.c_str(), &error)) {
+    if (!umockdev_testbed_add_from_string(impl_->testbed, dump.str().c_str(), &error)) {
         const std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
         throw std::runtime_error("board-emu: cannot add the board: " + message);
@@ -180,8 +185,7 @@ std::size_t BoardBus::add_board(const BoardConfig &config)
     Impl::Board &added = *impl_->boards.emplace_back(std::move(board));
     added.handler = umockdev_ioctl_base_new();
     g_signal_connect(added.handler, "handle-ioctl", G_CALLBACK(Impl::on_ioctl), &added);
-    if (!umockdev_testbed_attach_ioctl(impl_->testbed, added.node.c_str(), added.handler,
-                                       &error)) {
+    if (!umockdev_testbed_attach_ioctl(impl_->testbed, added.node.c_str(), added.handler, &error)) {
         const std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
         throw std::runtime_error("board-emu: cannot serve " + added.node + ": " + message);
@@ -322,9 +326,11 @@ void BoardBus::Impl::handle(Board &board, UMockdevIoctlClient *client)
         umockdev_ioctl_client_complete(client, 0, 0);
         return;
     case USBDEVFS_CLEAR_HALT: {
-        UMockdevIoctlData *endpoint = umockdev_ioctl_data_resolve(arg, 0, sizeof(unsigned), nullptr);
+        UMockdevIoctlData *endpoint =
+            umockdev_ioctl_data_resolve(arg, 0, sizeof(unsigned), nullptr);
         if (endpoint) {
-            board.model->clear_halt(static_cast<std::uint8_t>(*reinterpret_cast<unsigned *>(endpoint->data)));
+            board.model->clear_halt(
+                static_cast<std::uint8_t>(*reinterpret_cast<unsigned *>(endpoint->data)));
             g_object_unref(endpoint);
         }
         umockdev_ioctl_client_complete(client, 0, 0);
@@ -361,8 +367,8 @@ void BoardBus::Impl::submit(Board &board, ClientState &state, UMockdevIoctlClien
     const std::uint8_t type = request.type;
     urb->endpoint = request.endpoint;
     if (length > 0) {
-        urb->buffer = umockdev_ioctl_data_resolve(urb->urb, offsetof(usbdevfs_urb, buffer),
-                                                  length, nullptr);
+        urb->buffer =
+            umockdev_ioctl_data_resolve(urb->urb, offsetof(usbdevfs_urb, buffer), length, nullptr);
         if (!urb->buffer) {
             umockdev_ioctl_client_complete(client, -1, EFAULT);
             return;
@@ -376,8 +382,8 @@ void BoardBus::Impl::submit(Board &board, ClientState &state, UMockdevIoctlClien
         };
         const std::uint8_t request_type = bytes[0];
         if (request_type & control_direction_in) {
-            const auto answer = board.model->control_in(request_type, bytes[1], u16(2), u16(4),
-                                                        u16(6));
+            const auto answer =
+                board.model->control_in(request_type, bytes[1], u16(2), u16(4), u16(6));
             if (answer) {
                 urb->control_answer = *answer;
                 urb->control_answer.resize(std::min(answer->size(), length - setup_size));

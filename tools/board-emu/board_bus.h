@@ -14,8 +14,9 @@
 // environment (LD_PRELOAD=libumockdev-preload.so.0; CMake: BOARD_EMU_ENVIRONMENT); without it
 // libusb sees no board at all, so tests check preload_active() first and fail loudly.
 //
-// Boards appear as bus 1, devices 2, 3, ... in the order they are added. Construction throws
-// std::runtime_error when the testbed cannot be set up. Not copyable; one bus per process.
+// Boards appear as bus 1, devices 2, 3, ... in the order they are added; a board's model stays
+// at the same address for the life of the bus. add_board throws std::runtime_error when the
+// testbed refuses the device. One bus at a time per process: the testbed sets UMOCKDEV_DIR.
 class BoardBus
 {
 public:

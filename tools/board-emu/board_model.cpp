@@ -20,8 +20,14 @@ constexpr std::uint8_t recipient_mask = 0x1F;
 constexpr std::uint8_t recipient_endpoint = 2;
 constexpr std::uint16_t language_en_us = 0x0409;
 
-std::uint8_t low(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
-std::uint8_t high(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
+std::uint8_t low(std::uint16_t v)
+{
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
+std::uint8_t high(std::uint16_t v)
+{
+    return static_cast<std::uint8_t>(v >> 8);
+}
 
 std::vector<std::uint8_t> frame_bytes(std::uint8_t code)
 {
@@ -63,27 +69,67 @@ BoardModel::BoardModel(BoardConfig config)
 {
 }
 
+// clang-format off: one descriptor field, or one descriptor, per line
 std::vector<std::uint8_t> BoardModel::device_descriptor() const
 {
-    return {18,  descriptor_device,
-            0x00, 0x02,                       // USB 2.0
-            0,   0,   0,                      // class per interface
-            static_cast<std::uint8_t>(packet_size),
-            low(vendor_id), high(vendor_id), low(product_id), high(product_id),
-            0x00, 0x02,                       // device release 2.00
-            1,   2,   3,                      // manufacturer, product, serial strings
-            1};
+    return {18,
+            descriptor_device,
+            0x00,
+            0x02, // USB 2.0
+            0,
+            0,
+            0,                                      // class given per interface
+            static_cast<std::uint8_t>(packet_size), // endpoint 0
+            low(vendor_id),
+            high(vendor_id),
+            low(product_id),
+            high(product_id),
+            0x00,
+            0x02, // device release 2.00
+            1,
+            2,
+            3,  // manufacturer, product, serial strings
+            1}; // configurations
 }
 
 std::vector<std::uint8_t> BoardModel::configuration_descriptor() const
 {
     constexpr std::uint8_t total = 9 + 9 + 7 + 7;
     constexpr auto max_packet = static_cast<std::uint8_t>(packet_size);
-    return {9, descriptor_configuration, total, 0, 1, 1, 0, 0x80, 50,
-            9, 4, interface_number, 0, 2, 0xFF, 0, 0, 0,
-            7, 5, endpoint_out, 0x02, max_packet, 0, 0,
-            7, 5, endpoint_in, 0x02, max_packet, 0, 0};
+    return {9,
+            descriptor_configuration,
+            total,
+            0,
+            1,
+            1,
+            0,
+            0x80,
+            50, // bus powered, 100 mA
+            9,
+            4,
+            interface_number,
+            0,
+            2,
+            0xFF,
+            0,
+            0,
+            0, // vendor class
+            7,
+            5,
+            endpoint_out,
+            0x02,
+            max_packet,
+            0,
+            0, // bulk
+            7,
+            5,
+            endpoint_in,
+            0x02,
+            max_packet,
+            0,
+            0}; // bulk
 }
+// clang-format on
 
 std::optional<std::vector<std::uint8_t>> BoardModel::string_descriptor(std::uint8_t index) const
 {
@@ -103,9 +149,10 @@ std::optional<std::vector<std::uint8_t>> BoardModel::string_descriptor(std::uint
     }
 }
 
-std::optional<std::vector<std::uint8_t>>
-BoardModel::control_in(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
-                       std::uint16_t, std::uint16_t length) const
+std::optional<std::vector<std::uint8_t>> BoardModel::control_in(std::uint8_t request_type,
+                                                                std::uint8_t request,
+                                                                std::uint16_t value, std::uint16_t,
+                                                                std::uint16_t length) const
 {
     std::optional<std::vector<std::uint8_t>> answer;
     if (request == request_get_descriptor) {

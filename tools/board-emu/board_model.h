@@ -54,8 +54,8 @@ struct BoardCounters
 {
     std::uint64_t out_transfers = 0;
     std::uint64_t out_bytes = 0;
-    std::uint64_t frames = 0;          // well-formed command frames taken
-    std::uint64_t ignored_packets = 0; // OUT packets that were no command frame
+    std::uint64_t frames = 0;                  // well-formed command frames taken
+    std::uint64_t ignored_packets = 0;         // OUT packets that were no command frame
     std::array<std::uint32_t, 256> commands{}; // frames by code
     std::uint64_t answers_queued = 0;
     std::uint64_t blocks_queued = 0;
@@ -73,7 +73,8 @@ struct InTransfer
     std::vector<std::uint8_t> data;
 };
 
-enum class InStatus {
+enum class InStatus
+{
     pending,  // needs more data than the board has queued yet
     complete, // full, or ended by a short or zero-length packet
     stalled,  // the IN endpoint is halted
@@ -81,7 +82,11 @@ enum class InStatus {
     gone      // the board was unplugged
 };
 
-enum class OutStatus { ok, gone };
+enum class OutStatus
+{
+    ok,
+    gone
+};
 
 // The emulated board, without any USB plumbing: descriptors and strings, the command protocol,
 // block streaming against a clock, the device-side queue, faults and counters. Packets, not
@@ -101,9 +106,9 @@ public:
 
     // Endpoint 0. An empty result of control_in means a stall.
     std::optional<std::vector<std::uint8_t>> control_in(std::uint8_t request_type,
-                                                         std::uint8_t request, std::uint16_t value,
-                                                         std::uint16_t index,
-                                                         std::uint16_t length) const;
+                                                        std::uint8_t request, std::uint16_t value,
+                                                        std::uint16_t index,
+                                                        std::uint16_t length) const;
     bool control_out(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
                      std::uint16_t index);
 
@@ -168,6 +173,6 @@ private:
     bool in_halted_ = false;
     bool gone_ = false;
     std::chrono::steady_clock::time_point stream_start_{};
-    std::uint64_t stream_blocks_ = 0; // blocks produced since START READ
+    std::uint64_t stream_blocks_ = 0;   // blocks produced since START READ
     std::uint64_t blocks_produced_ = 0; // since power-on
 };

@@ -28,8 +28,8 @@ inline constexpr std::uint8_t code_sound = 0x65; // bytes 10 to 13: 1 on, 0 off
 inline constexpr std::uint8_t code_probe_param_direct = 0x39;
 inline constexpr std::uint8_t code_get_probe_param = 0x30;
 
-inline constexpr std::size_t serial_offset = 4;       // READ DAC answer: serial from byte 4
-inline constexpr std::size_t firmware_offset = 10;    // firmware answer: bytes 10, 11, 12
+inline constexpr std::size_t serial_offset = 4;        // READ DAC answer: serial from byte 4
+inline constexpr std::size_t firmware_offset = 10;     // firmware answer: bytes 10, 11, 12
 inline constexpr std::size_t probe_length_offset = 54; // probe header: block length, big-endian
 
 // One measurement block: a 64-byte header and three signals of 1024 unsigned 16-bit samples,

@@ -12,15 +12,15 @@
 // The settings the board writes into each block header.
 struct BlockSettings
 {
-    std::uint8_t probe1 = 0x84; // a 4 MHz Doppler probe on socket 1
-    std::uint8_t probe2 = 0;    // socket 2 empty
-    std::uint8_t burst = 2;     // us
+    std::uint8_t probe1 = 0x84;          // a 4 MHz Doppler probe on socket 1
+    std::uint8_t probe2 = 0;             // socket 2 empty
+    std::uint8_t burst = 2;              // us
     std::uint8_t transmit_frequency = 4; // MHz
-    std::uint8_t depth = 20;    // us
-    std::uint8_t sample_width = 10; // us
+    std::uint8_t depth = 20;             // us
+    std::uint8_t sample_width = 10;      // us
     std::uint8_t gain = 45;
-    std::uint8_t mode = 0;      // 0 pulsed, 1 continuous
-    std::uint8_t low_pass = 74; // 5 kHz
+    std::uint8_t mode = 0;         // 0 pulsed, 1 continuous
+    std::uint8_t low_pass = 74;    // 5 kHz
     std::uint8_t timing_state = 0; // 0 OK, 1 and 2 timing errors
 };
 

@@ -48,8 +48,8 @@ protected:
     {
         auto frame = make_frame(code);
         int written = 0;
-        const int result = libusb_bulk_transfer(h, endpoint_out, frame.data(), frame_size,
-                                                &written, timeout_ms);
+        const int result =
+            libusb_bulk_transfer(h, endpoint_out, frame.data(), frame_size, &written, timeout_ms);
         return result < 0 ? result : written;
     }
 
@@ -57,9 +57,8 @@ protected:
     int read(libusb_device_handle *h, std::vector<std::uint8_t> &buffer, unsigned int timeout)
     {
         int received = 0;
-        const int result = libusb_bulk_transfer(h, endpoint_in, buffer.data(),
-                                                static_cast<int>(buffer.size()), &received,
-                                                timeout);
+        const int result = libusb_bulk_transfer(
+            h, endpoint_in, buffer.data(), static_cast<int>(buffer.size()), &received, timeout);
         return result < 0 ? result : received;
     }
 

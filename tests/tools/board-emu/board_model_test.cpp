@@ -59,9 +59,12 @@ TEST(BoardProtocol, BlockCounterCountsInBase255)
     {
         std::uint32_t counter;
         std::array<std::uint8_t, 4> bytes;
-    } cases[] = {{0, {0, 0, 0, 0}},           {254, {0, 0, 0, 254}},
-                 {255, {0, 0, 1, 0}},         {65025, {0, 1, 0, 0}},
-                 {16581375, {1, 0, 0, 0}},    {counter_modulus - 1, {254, 254, 254, 254}},
+    } cases[] = {{0, {0, 0, 0, 0}},
+                 {254, {0, 0, 0, 254}},
+                 {255, {0, 0, 1, 0}},
+                 {65025, {0, 1, 0, 0}},
+                 {16581375, {1, 0, 0, 0}},
+                 {counter_modulus - 1, {254, 254, 254, 254}},
                  {counter_modulus, {0, 0, 0, 0}}};
     for (const auto &c : cases) {
         EXPECT_EQ(encode_block_counter(c.counter), c.bytes) << c.counter;
@@ -210,9 +213,11 @@ TEST_F(BoardModelTest, BlockHeaderCarriesTheSettings)
     board.set_settings(settings);
     const Bytes block = board.compose_block(0);
     const std::pair<std::size_t, std::uint8_t> expected[] = {
-        {header_probe1, 0xFF}, {header_probe2, 0x82}, {header_burst, 8},
-        {header_transmit_frequency, 2}, {header_depth, 33}, {header_sample_width, 30},
-        {header_gain, 85}, {header_mode, 1}, {header_low_pass, 36}, {header_timing_state, 2}};
+        {header_probe1, 0xFF}, {header_probe2, 0x82},
+        {header_burst, 8},     {header_transmit_frequency, 2},
+        {header_depth, 33},    {header_sample_width, 30},
+        {header_gain, 85},     {header_mode, 1},
+        {header_low_pass, 36}, {header_timing_state, 2}};
     for (const auto &[offset, value] : expected)
         EXPECT_EQ(block[offset], value) << "header byte " << offset;
 }
