@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@ std::vector<std::string> &captured_lines();
 void capture_line(const char *line);
 
 inline constexpr int32_t block_length = 6208;
+// What a probe read may write: the 64-byte header and at most 298 payload bytes.
+inline constexpr std::size_t probe_out_size = 64 + 298;
 
 class DeviceTest : public ::testing::Test
 {
