@@ -308,7 +308,7 @@ TEST_F(Connection, UnplugWhileStreamingGivesErrorsAndNoCrash)
     int whole = 0;
     while ((result = QVRX_GetData(handle, block_length, block.data(), 500)) == block_length)
         ++whole;
-    EXPECT_EQ(whole, 3);
+    EXPECT_LE(whole, 3); // fewer when the unplug overtook queued blocks
     EXPECT_LT(result, 0);
     EXPECT_NE(result, LIBUSB_ERROR_TIMEOUT);
 
