@@ -14,7 +14,9 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // extent follows the free space. The free space starts as the parent's rectangle shrunk by
 // `inset` (a bevel the children must not cover) and then by `padding`; each child can keep
 // extra `margins` around itself. Hidden children take no space. Children that are not
-// docked keep the geometry they are given.
+// docked keep the geometry they are given. Setters re-dock at once; a docked child resized,
+// shown or hidden re-docks the others at once while the parent is shown (Qt holds back the
+// resize events of hidden widgets), else when the parent is shown.
 class DockLayout : public QLayout
 {
     Q_OBJECT

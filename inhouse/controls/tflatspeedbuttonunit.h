@@ -3,6 +3,8 @@
 #include "dock_layout.h"
 #include "flat_button_core.h"
 
+#include <algorithm>
+
 // The flat button that never takes the focus: no keyboard, no ColorFocused, no Default, no
 // Onmyrepaint, but a frame of borderwidth pixels (0: none). With TransparentMode tmAlways it
 // paints no background at all. Groups only with other speed buttons.

@@ -1,4 +1,5 @@
 #include "k_fbutton.h"
+#include "tflatpanelunit.h"
 #include "tflatbuttonunit.h"
 #include "tflatspeedbuttonunit.h"
 
@@ -390,4 +391,44 @@ TEST(Tfbutton, SwitchingEnabledRemovesStrikeOut)
         button.setEnabled(enabled);
         EXPECT_FALSE(button.font().strikeOut()) << enabled;
     }
+}
+
+TEST_F(Buttons, AcceleratorTogglesAGroupedButtonAndClicks)
+{
+    group(1, true);
+    a->setCaption("&Start");
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(a->Down());
+    EXPECT_EQ(events, QStringList({"a myrepaint", "a click"}));
+    a->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(events.count("a click"), 1);
+}
+
+TEST(FlatButtonPaint, DefaultButtonHasATwoPixelBorderWhileUp)
+{
+    TFlatButton button;
+    button.resize(10, 10);
+    button.setColor(0x102030);
+    button.setColorBorder(0x0000FF);
+    button.setDefault(true);
+    QImage image = button.grab().toImage();
+    EXPECT_EQ(to_tcolor(image.pixelColor(1, 1)), TColor(0x0000FF));
+    EXPECT_EQ(to_tcolor(image.pixelColor(2, 2)), TColor(0x102030));
+    button.setDefault(false);
+    image = button.grab().toImage();
+    EXPECT_EQ(to_tcolor(image.pixelColor(1, 1)), TColor(0x102030));
+}
+
+TEST(FlatButtonColours, FollowsTheParentPanelUntilGivenItsOwn)
+{
+    TFlatPanel panel;
+    auto *button = new TFlatSpeedButton(&panel);
+    panel.setColor(0x203040);
+    EXPECT_TRUE(button->ParentColor());
+    EXPECT_EQ(button->Color(), TColor(0x203040));
+    button->setColor(0x000080);
+    panel.setColor(0x405060);
+    EXPECT_FALSE(button->ParentColor());
+    EXPECT_EQ(button->Color(), TColor(0x000080));
 }
