@@ -130,3 +130,15 @@ TEST_F(ShownPanel, ClickNeedsTheLeftButtonReleasedInside)
     panel->resize(50, 50);
     EXPECT_EQ(resizes, 1);
 }
+
+TEST(TFlatPanel, LayoutsSetPropertiesByNameFromPlainNumbers)
+{
+    TFPanel panel;
+    EXPECT_TRUE(panel.setProperty("Color", 0x112233));
+    EXPECT_EQ(panel.Color(), TColor(0x112233));
+    EXPECT_TRUE(panel.setProperty("ColorShadow", qint32(clBtnShadow)));
+    EXPECT_EQ(panel.ColorShadow(), clBtnShadow);
+    EXPECT_TRUE(panel.setProperty("Alignment", int(taRightJustify)));
+    EXPECT_EQ(panel.Alignment(), taRightJustify);
+    EXPECT_EQ(panel.property("Color").value<TColor>(), TColor(0x112233));
+}
