@@ -57,6 +57,11 @@ void oreg_tool::set_user_config_folder(const QString &folder)
     user_config_folder_override = folder;
 }
 
+void oreg_tool::set_user_data_folder(const QString &folder)
+{
+    user_data_folder_override = folder;
+}
+
 void oreg_tool::set_folder_writable_probe(std::function<bool(const QString &)> probe)
 {
     writable_probe = std::move(probe);
@@ -65,6 +70,14 @@ void oreg_tool::set_folder_writable_probe(std::function<bool(const QString &)> p
 void oreg_tool::set_dialogs(oreg_dialogs d)
 {
     dialogs = std::move(d);
+}
+
+QString oreg_tool::user_data_folder() const
+{
+    QString folder = user_data_folder_override;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return with_separator(folder);
 }
 
 bool oreg_tool::folder_writable(const QString &folder) const
@@ -110,8 +123,10 @@ void oreg_tool::init()
 
     if (write_test()) {
         qinipath = folder_of(ininame);
+        datapath = programpath.isEmpty() ? user_data_folder() : programpath;
         return;
     }
+    datapath = user_data_folder();
     read(); // the program folder's own "temp_inipath" and "delete_tempini" apply
     reg_.reset(); // nothing to write back into a folder that cannot be written
     if (copy_to_tmp()) {

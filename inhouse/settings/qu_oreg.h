@@ -41,6 +41,7 @@ public:
     // --- set-up before the first init (tests and unusual installs) ---
     void set_program_file(const QString &file); // default: the running program
     void set_user_config_folder(const QString &folder); // default: AppConfigLocation
+    void set_user_data_folder(const QString &folder);   // default: AppDataLocation
     void set_folder_writable_probe(std::function<bool(const QString &folder)> probe);
     void set_dialogs(oreg_dialogs dialogs);
 
@@ -77,6 +78,9 @@ public:
     QString installpath;
     QString programpath;
     QString qinipath;
+    // The folder that holds "conf/" and "data/": the program folder when it can be written,
+    // else the per-user data folder. Set by init.
+    QString datapath;
     QString helppath;
     QString helpdat;
     QString lexpdat;
@@ -103,11 +107,13 @@ private:
     void replace_by_pending(const QString &pending, const QString &settings);
     bool copy_to_tmp();
     bool folder_writable(const QString &folder) const;
+    QString user_data_folder() const;
     bool write_test();
 
     std::unique_ptr<TQmeminifile> reg_;
     QString program_file_override;
     QString user_config_folder_override;
+    QString user_data_folder_override;
     std::function<bool(const QString &)> writable_probe;
     oreg_dialogs dialogs;
 };

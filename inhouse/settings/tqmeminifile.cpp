@@ -149,6 +149,24 @@ QString TQmeminifile::float_to_text(double value)
     return text;
 }
 
+int TQmeminifile::align_index(bool raus, const QString &section, const QString &bezeichner,
+                              int value)
+{
+    static const QStringList names = {"alNone", "alTop", "alBottom", "alLeft", "alRight",
+                                      "alClient"};
+    if (value < 0 || value >= names.size())
+        return -1;
+    if (raus) {
+        WriteString(section, bezeichner, names.at(value));
+        return value;
+    }
+    const QString text = ReadString(section, bezeichner, names.at(value));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(text, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
 bool TQmeminifile::SectionExists(const QString &Section) const
 {
     return find_section(Section) != nullptr;

@@ -34,6 +34,16 @@ public:
     void EraseSection(const QString &Section);
     void DeleteKey(const QString &Section, const QString &Ident);
 
+    // Writes (raus) or reads an alignment by its name: alNone, alTop, alBottom, alLeft, alRight,
+    // alClient, for any enumeration with these six values in this order. An unknown name reads
+    // as `value`.
+    template <typename Align>
+    Align reg_talign(bool raus, const QString &section, const QString &bezeichner, Align value)
+    {
+        const int index = align_index(raus, section, bezeichner, static_cast<int>(value));
+        return index < 0 ? value : static_cast<Align>(index);
+    }
+
     // The whole content as file text, and its write-back through a temporary file that is
     // renamed over the old one. False (and the old file intact) when the write fails.
     QString text() const;
@@ -54,6 +64,7 @@ private:
         std::vector<entry> entries;
     };
 
+    int align_index(bool raus, const QString &section, const QString &bezeichner, int value);
     const section *find_section(const QString &name) const;
     section &section_for_write(const QString &name);
     const entry *find_entry(const QString &Section, const QString &Ident) const;

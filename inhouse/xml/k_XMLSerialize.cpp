@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QMetaProperty>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <algorithm>
@@ -438,22 +439,13 @@ xs_node *TXMLSerialize::SaveComponent(QObject *aComponent, const QString &aNodeN
         return nullptr;
     if (checkcol && del_class(class_name_of(aComponent), true))
         return nullptr;
-    if (save_depth++ == 0)
-        written.clear();
-    xs_node *node = nullptr;
-    try {
-        node = SaveObject(aComponent, aNodeName, aParentNode, aResetXML);
-        const QList<QObject *> owned = owned_components(aComponent);
-        if (node && !owned.isEmpty()) {
-            xs_node *components = node->append_child(QStringLiteral("components"));
-            for (QObject *c : owned)
-                SaveComponent(c, QString(), components, false);
-        }
-    } catch (...) {
-        --save_depth;
-        throw;
+    xs_node *node = SaveObject(aComponent, aNodeName, aParentNode, aResetXML);
+    const QList<QObject *> owned = owned_components(aComponent);
+    if (node && !owned.isEmpty()) {
+        xs_node *components = node->append_child(QStringLiteral("components"));
+        for (QObject *c : owned)
+            SaveComponent(c, QString(), components, false);
     }
-    --save_depth;
     return node;
 }
 
@@ -480,18 +472,7 @@ xs_node *TXMLSerialize::SaveObject(QObject *aInstance, const QString &aNodeName,
     }
     if (name.isEmpty())
         return nullptr;
-    if (save_depth == 0)
-        written.clear();
-    ++save_depth;
-    xs_node *node = nullptr;
-    try {
-        node = save_object_node(parent, aInstance, name, true);
-    } catch (...) {
-        --save_depth;
-        throw;
-    }
-    --save_depth;
-    return node;
+    return save_object_node(parent, aInstance, name, true);
 }
 
 xs_node *TXMLSerialize::save_object_node(xs_node *parent, QObject *object, const QString &name,
@@ -502,7 +483,9 @@ xs_node *TXMLSerialize::save_object_node(xs_node *parent, QObject *object, const
         OnStartObjectSave(this, object, name, nullptr, skip);
     if (skip)
         return nullptr;
-    written.insert(object);
+    // Objects on the path being written: a property that leads back to one of them is a cycle.
+    in_progress.insert(object);
+    const auto done = qScopeGuard([&] { in_progress.remove(object); });
 
     xs_node *element = parent->append_child(class_tag);
     element->set_attribute(QStringLiteral("classname"), class_name_of(object));
@@ -614,9 +597,9 @@ void TXMLSerialize::save_held(xs_node *properties, QObject *object, const QStrin
     QObject *held = held_object(object, p);
     if (!held)
         return;
-    // A named component is linked by its name; an object already written is linked too, which
-    // also ends reference cycles.
-    const bool link = !held->objectName().isEmpty() || written.contains(held);
+    // A named component is linked by its name; so is an object that is being written already,
+    // which ends reference cycles (an unnamed one is left out).
+    const bool link = !held->objectName().isEmpty() || in_progress.contains(held);
     if (link && (!StorageOptions.testFlag(soIncludeObjectLinks) || held->objectName().isEmpty()))
         return;
     const QString cls = class_name_of(held);

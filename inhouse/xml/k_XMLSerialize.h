@@ -165,8 +165,7 @@ private:
 
     std::unique_ptr<xs_document> fXMLDoc;
     TxsXMLSettings fXMLSettings{this};
-    QSet<const QObject *> written; // objects written whole in the running save
-    int save_depth = 0;
+    QSet<const QObject *> in_progress;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TXMLSerialize::TxsSpecialClassTypes)

@@ -33,6 +33,7 @@ protected:
         oversion_tool::set_file_info(program, {{"ProductVersion", "2.1, 5"}});
         tool.set_program_file(program);
         tool.set_user_config_folder(user);
+        tool.set_user_data_folder(root.filePath("data"));
         tool.set_folder_writable_probe([this](const QString &folder) {
             return !read_only.contains(QDir::cleanPath(folder));
         });
@@ -58,6 +59,7 @@ TEST_F(OregTest, FirstStartCreatesAnEmptyFileBesideTheProgram)
     EXPECT_EQ(tool.orgini, tool.ininame);
     EXPECT_EQ(tool.programpath, root.filePath("prog") + "/");
     EXPECT_EQ(tool.qinipath, tool.programpath);
+    EXPECT_EQ(tool.datapath, tool.programpath);
     EXPECT_EQ(read_text(prog("meter.ini")), "");
     EXPECT_FALSE(tool.is_substitute);
     EXPECT_EQ(tool.prod_version, "2.1, 5");
@@ -103,6 +105,7 @@ TEST_F(OregTest, ReadOnlyProgramFolderUsesTheUsersCopyAndKeepsIt)
     EXPECT_TRUE(tool.is_substitute);
     EXPECT_EQ(tool.ininame, user + "/meter.ini");
     EXPECT_EQ(tool.qinipath, user + "/");
+    EXPECT_EQ(tool.datapath, root.filePath("data") + "/");
     EXPECT_FALSE(tool.deltempini); // read from the program folder's file
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(tool.reg().ReadInteger("f_main", "top", 0), 5);

@@ -141,3 +141,15 @@ TEST(TQmeminifile, FailedWriteBackIsReportedAndKeepsTheOldFile)
     EXPECT_TRUE(QFileInfo(dir.filePath("taken.ini")).isDir());
     EXPECT_FALSE(TQmeminifile(QString()).flush());
 }
+
+TEST(TQmeminifile, AlignmentsByName)
+{
+    enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+    QTemporaryDir dir;
+    TQmeminifile ini(write_file(dir, "[s]\na=ALCLIENT\nb=alSideways\n"));
+    EXPECT_EQ(ini.reg_talign(false, "s", "a", TAlign::alTop), TAlign::alClient);
+    EXPECT_EQ(ini.reg_talign(false, "s", "b", TAlign::alTop), TAlign::alTop);
+    EXPECT_EQ(ini.reg_talign(false, "s", "missing", TAlign::alLeft), TAlign::alLeft);
+    EXPECT_EQ(ini.reg_talign(true, "s", "c", TAlign::alBottom), TAlign::alBottom);
+    EXPECT_EQ(ini.ReadString("s", "c", ""), "alBottom");
+}

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <ostream>
+
 // Plain QObject classes with one property of every kind the serializer handles.
 class TItem : public QObject
 {
@@ -91,3 +93,9 @@ public:
     int Hidden = 0;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSample::TStyles)
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

@@ -381,3 +381,55 @@ TEST(TXMLSerialize, ControlsGetTheirParentBack)
     reader.LoadComponent(&window);
     EXPECT_EQ(button->parentWidget(), p1);
 }
+
+TEST(TXMLSerialize, HandlersSkipObjectsAndPropertiesAndCarryOver)
+{
+    filled_form source;
+    TXMLSerialize s;
+    configure(s);
+    QStringList ended;
+    s.OnStartObjectSave = [](TXMLSerialize *, QObject *, const QString &name, xs_node *,
+                             bool &skip) { skip = name == "Other"; };
+    s.OnStartPropertySave = [](TXMLSerialize *, QObject *, const QString &, const QString &prop,
+                               bool &skip) { skip = prop == "Caption"; };
+    s.OnEndObjectSave = [&](TXMLSerialize *, QObject *, const QString &name, xs_node *node) {
+        ended << name + "/" + node->attribute("classname");
+    };
+    TXMLSerialize copy;
+    s.AssignTo(copy);
+    EXPECT_EQ(copy.SpecialClasses, s.SpecialClasses);
+    EXPECT_EQ(copy.StorageOptions, s.StorageOptions);
+    EXPECT_TRUE(copy.XMLSettings().WellFormated());
+
+    copy.SaveComponent(&source.form);
+    const QString text = copy.XMLText();
+    EXPECT_FALSE(text.contains("\"Caption\""));
+    EXPECT_FALSE(text.contains("name=\"Other\""));
+    EXPECT_TRUE(ended.contains("Item_0/TItem"));
+    EXPECT_LT(ended.indexOf("f_main/TSample"), ended.indexOf("Panel1/TSample"));
+
+    // Reading: a skipped property keeps its value.
+    TSample form("f_main");
+    TXMLSerialize reader;
+    configure(reader);
+    reader.OnStartPropertyLoad = [](TXMLSerialize *, QObject *, const QString &,
+                                    const QString &prop, xs_node *, bool &skip) {
+        skip = prop == "Count";
+    };
+    reader.setXMLText(text);
+    reader.LoadObject(&form);
+    EXPECT_EQ(form.Count, 0);
+    EXPECT_TRUE(form.Active);
+}
+
+TEST(TXMLSerialize, SharedUnnamedObjectIsWrittenWithEachHolder)
+{
+    TSample form("f_main");
+    auto *shared = new TItem(&form);
+    shared->Value = 3;
+    form.Inner->Next = shared;
+    auto *panel = new TSample("Panel1", &form);
+    panel->Inner->Next = shared;
+    const QString text = saved_text(&form);
+    EXPECT_EQ(text.count("<property name=\"Value\" type=\"Integer\">3</property>"), 2);
+}
