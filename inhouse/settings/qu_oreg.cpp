@@ -129,13 +129,10 @@ void oreg_tool::init()
     datapath = user_data_folder();
     read(); // the program folder's own "temp_inipath" and "delete_tempini" apply
     reg_.reset(); // nothing to write back into a folder that cannot be written
-    if (copy_to_tmp()) {
-        qinipath = folder_of(ininame);
-    } else {
+    if (!copy_to_tmp())
         dialogs.warning(QStringLiteral("Cannot write in tmp directory:\r") + tmpinipath +
                         QStringLiteral("\r\r(Change tmp directory or access privileges)"));
-        qinipath = folder_of(ininame);
-    }
+    qinipath = folder_of(ininame);
 }
 
 void oreg_tool::make_ininame()
@@ -149,6 +146,7 @@ void oreg_tool::make_ininame()
         QString name = QCoreApplication::applicationName();
         if (name.isEmpty())
             name = QStringLiteral("settings");
+        QDir().mkpath(tmpinipath);
         ininame = tmpinipath + name + QStringLiteral(".ini");
         dialogs.warning(QStringLiteral("The program file is unknown; settings file: ") + ininame);
         return;

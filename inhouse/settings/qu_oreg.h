@@ -68,7 +68,6 @@ public:
     void set_exptz(QStringList &tstri) const;
     void set_expext(QStringList &tstri) const;
 
-    bool offen = false;
     QString ininame;
     QString orgini;
     bool fis_init = false;

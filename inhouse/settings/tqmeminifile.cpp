@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
-#include <QStringConverter>
+
+#include <algorithm>
 
 namespace {
 

@@ -196,3 +196,19 @@ TEST_F(OregTest, ExportSeparatorAndExtensionLists)
     tool.set_expext(list);
     EXPECT_EQ(list, QStringList({"dat", "txt", "asc", "csv"}));
 }
+
+TEST_F(OregTest, UnknownProgramFileFallsBackToTheUserFolderAndWarns)
+{
+    oreg_tool unknown; // no program file and no application object
+    QStringList warnings;
+    oreg_dialogs d;
+    d.warning = [&](const QString &t) { warnings << t; };
+    unknown.set_dialogs(d);
+    unknown.set_user_config_folder(user);
+    unknown.init();
+    EXPECT_EQ(unknown.ininame, user + "/settings.ini");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].endsWith(unknown.ininame));
+    unknown.reg().WriteInteger("s", "k", 1);
+    EXPECT_TRUE(unknown.free());
+}

@@ -41,7 +41,8 @@ TEST(o_api, StartsAndWaitsForPrograms)
 
 TEST(o_api, BareNamesComeFromTheProgramFolderFirst)
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir(QDir::currentPath() + "/api-XXXXXX"); // /tmp may forbid running files
+    ASSERT_TRUE(dir.isValid());
     add_script(dir, "true", 5); // shadows the system's "true"
     add_script(dir, "vevided-helper", 7);
     o_api api;
