@@ -3,6 +3,7 @@
 #include "dock_layout.h"
 #include "k_xmlser.h"
 #include "owner_list.h"
+#include "qu_ostrings.h"
 #include "rounding.h"
 
 #include <QGuiApplication>
@@ -94,7 +95,9 @@ void Tf_mymessage::setColor(TColor value)
 
 void Tf_mymessage::set_lines(const QString &txt)
 {
-    QStringList pieces = txt.split(QLatin1Char('\r'));
+    // Carriage returns and "#" both end a line.
+    QStringList pieces = ostring_tool().change_char(QLatin1Char('\r'), QLatin1Char('#'), txt)
+                             .split(QLatin1Char('#'));
     qsizetype longest = 0;
     for (const QString &piece : pieces)
         longest = std::max(longest, piece.size());

@@ -19,8 +19,8 @@ public:
     TColor Color() const { return fcolor; }
     void setColor(TColor value);
 
-    // Replaces the lines: an empty one, then txt cut at each carriage return (a text ending
-    // in one gives an empty last line); sizes the lines to them.
+    // Replaces the lines: an empty one, then txt cut at each carriage return or "#" (a text
+    // ending in one gives an empty last line); sizes the lines to them.
     void set_lines(const QString &txt);
     QStringList lines() const;
 

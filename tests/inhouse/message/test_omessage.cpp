@@ -57,6 +57,7 @@ TEST_F(MessageWindowTest, LinesAndSizeFollowTheText)
     } cases[] = {
         {"plain", {"", "plain"}},
         {"ends in a break\r", {"", "ends in a break", ""}},
+        {"a#b\rc#", {"", "a", "b", "c", ""}},
         {"", {"", ""}},
     };
     for (const auto &c : cases) {
