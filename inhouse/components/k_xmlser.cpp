@@ -1,7 +1,7 @@
 #include "k_xmlser.h"
 
-#include "k_XMLSerialize.h"
 #include "component_owner.h"
+#include "k_XMLSerialize.h"
 #include "qu_oreg.h"
 #include "tcolor.h"
 
@@ -52,8 +52,8 @@ constexpr std::array<frozen_row, 31> frozen_table = {{
     {clGray, 10526880},
     {clMedGray, 10526880},
     {clSilver, clNone},
-    {clGray, clNone},       // never decides: clGray matched above
-    {clSilver, 15132390},   // never decides: clSilver matched above
+    {clGray, clNone},     // never decides: clGray matched above
+    {clSilver, 15132390}, // never decides: clSilver matched above
     {clMoneyGreen, clNone},
     {clSkyBlue, clNone},
     {clCream, 15132390},
@@ -93,8 +93,8 @@ void keep_integer_properties(xs_node *node)
         if (child->kind() != xs_node::element)
             continue;
         if (child->name() == QLatin1String("property") &&
-            child->attribute(QStringLiteral("type")).compare(QLatin1String("Integer"),
-                                                              Qt::CaseInsensitive) != 0)
+            child->attribute(QStringLiteral("type"))
+                    .compare(QLatin1String("Integer"), Qt::CaseInsensitive) != 0)
             drop.push_back(child.get());
         else
             keep_integer_properties(child.get());
@@ -214,8 +214,7 @@ int Txmlser::load_arr(const QString &afilename)
     if (!file.exists())
         return -1;
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Cannot read %s: %s", qPrintable(file.fileName()),
-                 qPrintable(file.errorString()));
+        qWarning("Cannot read %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
         return -1;
     }
     TXMLSerialize s;
@@ -259,9 +258,8 @@ int Txmlser::colors_arr(const QString &afilename, bool save)
             value = v;
     };
     s.OnStartPropertyLoad = [](TXMLSerialize *, QObject *object, const QString &,
-                               const QString &property, xs_node *, bool &skip) {
-        skip = !is_color_property(object, property);
-    };
+                               const QString &property, xs_node *,
+                               bool &skip) { skip = !is_color_property(object, property); };
 
     const QString name = colour_file(afilename);
     if (!name.isEmpty() && QFileInfo::exists(name)) {

@@ -33,7 +33,8 @@ QStringList name_filters(const QString &filter)
     QStringList result;
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString patterns = QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString patterns =
+            QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
         result << parts.at(i) + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return result;
@@ -82,8 +83,7 @@ void wire_services()
 
 } // namespace
 
-file_dialog::file_dialog(file_request::kind_type kind, QObject *owner)
-    : QObject(owner), kind(kind)
+file_dialog::file_dialog(file_request::kind_type kind, QObject *owner) : QObject(owner), kind(kind)
 {
 }
 
@@ -175,9 +175,9 @@ bool check_single_instance(const QString &folder)
     if (held)
         return false;
     const QString title = QGuiApplication::applicationDisplayName();
-    const QString dir =
-        folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                         : folder;
+    const QString dir = folder.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                            : folder;
     auto lock = std::make_unique<QLockFile>(QDir(dir).filePath(instance_lock_name(title)));
     lock->setStaleLockTime(0); // only a lock whose process is gone is stale, never an old one
     if (lock->tryLock(0)) {
@@ -207,8 +207,7 @@ QString select_save_file(const QString &title, const QString &initialdir, const 
 QString select_open_file(const QString &title, const QString &initialdir, const QString &filter)
 {
     if (oopendialog)
-        oopendialog->Filter =
-            filter.isEmpty() ? QStringLiteral("*.*|*.*") : with_all_files(filter);
+        oopendialog->Filter = filter.isEmpty() ? QStringLiteral("*.*|*.*") : with_all_files(filter);
     return select_file(oopendialog, title, initialdir);
 }
 

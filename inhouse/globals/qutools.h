@@ -1,13 +1,13 @@
 #pragma once
 
 #include "message_service.h"
+#include "oversion_tool.h"
 #include "qu_api.h"
 #include "qu_files.h"
 #include "qu_mathe.h"
 #include "qu_oreg.h"
 #include "qu_ostrings.h"
 #include "qu_otimer.h"
-#include "oversion_tool.h"
 
 #include <QObject>
 #include <QString>

@@ -7,7 +7,13 @@
 // The shared values of the in-house library.
 
 // The brand the program presents itself as.
-enum class firmen { Quarn, _7K, Ostrel, Marvint };
+enum class firmen
+{
+    Quarn,
+    _7K,
+    Ostrel,
+    Marvint
+};
 extern firmen firma;
 
 // Expert mode: switched from the about box and the main window's menu.

@@ -21,13 +21,20 @@ constexpr std::array<std::pair<TMsgDlgBtn, QMessageBox::StandardButton>, 7> butt
 TModalResult result_of(TMsgDlgBtn button)
 {
     switch (button) {
-    case mbYes: return mrYes;
-    case mbNo: return mrNo;
-    case mbOK: return mrOk;
-    case mbCancel: return mrCancel;
-    case mbAbort: return mrAbort;
-    case mbRetry: return mrRetry;
-    case mbIgnore: return mrIgnore;
+    case mbYes:
+        return mrYes;
+    case mbNo:
+        return mrNo;
+    case mbOK:
+        return mrOk;
+    case mbCancel:
+        return mrCancel;
+    case mbAbort:
+        return mrAbort;
+    case mbRetry:
+        return mrRetry;
+    case mbIgnore:
+        return mrIgnore;
     }
     return mrNone;
 }
@@ -35,11 +42,16 @@ TModalResult result_of(TMsgDlgBtn button)
 QMessageBox::Icon icon_of(TMsgDlgType type)
 {
     switch (type) {
-    case mtWarning: return QMessageBox::Warning;
-    case mtError: return QMessageBox::Critical;
-    case mtInformation: return QMessageBox::Information;
-    case mtConfirmation: return QMessageBox::Question;
-    case mtCustom: break;
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    case mtCustom:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -55,7 +67,7 @@ QString box_text(const QString &text)
 }
 
 TModalResult widget_message_service::message_box(const QString &caption, const QString &text,
-                                                  TMsgDlgType type, unsigned buttons)
+                                                 TMsgDlgType type, unsigned buttons)
 {
     QMessageBox box(icon_of(type), caption, box_text(text), QMessageBox::NoButton,
                     QApplication::activeWindow());

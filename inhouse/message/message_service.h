@@ -9,20 +9,48 @@
 // The one way the program shows message boxes and file dialogs. The program uses the widget
 // service; tests install a scripted one, so that nothing blocks on a modal box.
 
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgType
+{
+    mtWarning,
+    mtError,
+    mtInformation,
+    mtConfirmation,
+    mtCustom
+};
 
 // Buttons of a message box, combined with |.
-enum TMsgDlgBtn : unsigned {
-    mbYes = 0x01, mbNo = 0x02, mbOK = 0x04, mbCancel = 0x08,
-    mbAbort = 0x10, mbRetry = 0x20, mbIgnore = 0x40,
+enum TMsgDlgBtn : unsigned
+{
+    mbYes = 0x01,
+    mbNo = 0x02,
+    mbOK = 0x04,
+    mbCancel = 0x08,
+    mbAbort = 0x10,
+    mbRetry = 0x20,
+    mbIgnore = 0x40,
 };
 
 // The button that closed a box.
-enum TModalResult { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
+enum TModalResult
+{
+    mrNone,
+    mrOk,
+    mrCancel,
+    mrAbort,
+    mrRetry,
+    mrIgnore,
+    mrYes,
+    mrNo
+};
 
 struct file_request
 {
-    enum kind_type { open_file, save_file, select_folder };
+    enum kind_type
+    {
+        open_file,
+        save_file,
+        select_folder
+    };
     kind_type kind = open_file;
     QString title;
     QString folder;
@@ -37,8 +65,8 @@ public:
     virtual ~message_service() = default;
 
     // Texts keep their carriage returns; the service shows each as a line break.
-    virtual TModalResult message_box(const QString &caption, const QString &text,
-                                     TMsgDlgType type, unsigned buttons) = 0;
+    virtual TModalResult message_box(const QString &caption, const QString &text, TMsgDlgType type,
+                                     unsigned buttons) = 0;
     // The chosen file; nullopt when the user cancels.
     virtual std::optional<QString> file_dialog(const file_request &request) = 0;
 };

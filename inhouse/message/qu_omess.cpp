@@ -28,8 +28,7 @@ QString elapsed_text(std::int64_t ms)
     const QLocale locale;
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
-    return locale.toString(QTime(0, 0).addMSecs(static_cast<int>(ms % 86400000)),
-                           format.trimmed());
+    return locale.toString(QTime(0, 0).addMSecs(static_cast<int>(ms % 86400000)), format.trimmed());
 }
 
 QString program_title()

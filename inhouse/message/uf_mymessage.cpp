@@ -96,7 +96,8 @@ void Tf_mymessage::setColor(TColor value)
 void Tf_mymessage::set_lines(const QString &txt)
 {
     // Carriage returns and "#" both end a line.
-    QStringList pieces = ostring_tool().change_char(QLatin1Char('\r'), QLatin1Char('#'), txt)
+    QStringList pieces = ostring_tool()
+                             .change_char(QLatin1Char('\r'), QLatin1Char('#'), txt)
                              .split(QLatin1Char('#'));
     qsizetype longest = 0;
     for (const QString &piece : pieces)

@@ -87,7 +87,11 @@ protected:
 class warning_log
 {
 public:
-    warning_log() { previous = qInstallMessageHandler(&warning_log::handler); lines().clear(); }
+    warning_log()
+    {
+        previous = qInstallMessageHandler(&warning_log::handler);
+        lines().clear();
+    }
     ~warning_log() { qInstallMessageHandler(previous); }
     static QStringList &lines()
     {
@@ -118,7 +122,7 @@ TEST(FrozenColor, TableRowsDecideInOrder)
         {clBtnShadow, 8421504, true},
         {clWindowText, color_to_rgb(clWindowText), true}, // the style's colour
         {clHighlight, color_to_rgb(clHighlight), true},
-        {clGray, 10526880, true},   // row 22 decides, not the later row of the same value
+        {clGray, 10526880, true}, // row 22 decides, not the later row of the same value
         {clMedGray, 10526880, true},
         {clSilver, clSilver, true}, // row 24 keeps it; the later row to 230,230,230 never decides
         {clCream, 15132390, true},

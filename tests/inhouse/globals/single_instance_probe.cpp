@@ -9,8 +9,7 @@
 class printing_service : public message_service
 {
 public:
-    TModalResult message_box(const QString &, const QString &text, TMsgDlgType,
-                             unsigned) override
+    TModalResult message_box(const QString &, const QString &text, TMsgDlgType, unsigned) override
     {
         std::printf("box: %s\n", qPrintable(text));
         std::fflush(stdout);

@@ -41,8 +41,8 @@ TEST(Quvar, SharedValues)
     EXPECT_EQ(firma, firmen::Quarn);
     EXPECT_FALSE(is_koenner);
     EXPECT_EQ(zero_doubles.size(), 16385u);
-    EXPECT_TRUE(std::all_of(zero_doubles.begin(), zero_doubles.end(),
-                            [](double d) { return d == 0.0; }));
+    EXPECT_TRUE(
+        std::all_of(zero_doubles.begin(), zero_doubles.end(), [](double d) { return d == 0.0; }));
     EXPECT_EQ(epsilon, 1e-10);
     EXPECT_EQ(single_size, 4);
 }
@@ -52,10 +52,10 @@ TEST(Tools, CreatedInOrderAndReleasedBeforeTheApplicationEnds)
     ASSERT_FALSE(tools_created());
     EXPECT_EQ(omessage, nullptr);
     ASSERT_TRUE(create_tools());
-    EXPECT_EQ(tool_creation_order(),
-              QStringList({"oxmlser", "oreg", "oversion", "ostring", "omath", "offt", "omw",
-                           "ofchar", "omessage", "otimer", "oapi", "osavedialog", "oopendialog",
-                           "olinreg"}));
+    EXPECT_EQ(
+        tool_creation_order(),
+        QStringList({"oxmlser", "oreg", "oversion", "ostring", "omath", "offt", "omw", "ofchar",
+                     "omessage", "otimer", "oapi", "osavedialog", "oopendialog", "olinreg"}));
     ASSERT_NE(omessage, nullptr);
     ASSERT_NE(oxmlser, nullptr);
     ASSERT_NE(osavedialog, nullptr);

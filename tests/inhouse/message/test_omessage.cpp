@@ -115,9 +115,9 @@ TEST_F(MessageWindowTest, ProgressPercentageAndTime)
         double pos, gesamt;
         int value;
     } cases[] = {
-        {1, 3, 333},     {2, 3, 667},   {0.0005, 1, 0}, // 0.5 rounds to even
-        {0.0015, 1, 2},  {150, 100, 1000}, {-5, 100, 0}, {5, -10, 0},
-        {nan, 100, 0},   {1, nan, 0},   {INFINITY, 1, 0},
+        {1, 3, 333},    {2, 3, 667},      {0.0005, 1, 0}, // 0.5 rounds to even
+        {0.0015, 1, 2}, {150, 100, 1000}, {-5, 100, 0},     {5, -10, 0},
+        {nan, 100, 0},  {1, nan, 0},      {INFINITY, 1, 0},
     };
     for (const auto &c : cases) {
         tool.pbar(0, 1); // a known position first
