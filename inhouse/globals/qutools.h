@@ -19,7 +19,14 @@
 // oapi (system) and those defined here. Those owned by the application object (the message
 // tool with its window, the component-file tool, the file dialogs) are created by
 // create_tools once the QApplication exists and released by free_tools before it ends;
-// `tools_scope` does both for main.
+// `tools_scope` does both for main:
+//
+//   QApplication app(argc, argv);
+//   app.setApplicationDisplayName(title);
+//   tools_scope tools;
+//   if (check_single_instance())
+//       return 0;
+//   firma = firmen::Ostrel;
 
 extern ostring_tool ostring;
 extern o_math omath;
