@@ -1,5 +1,7 @@
 #include "component_owner.h"
 
+#include "owner_list.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -53,10 +55,14 @@ QObject *component_owner(const QObject *component)
         return nullptr;
     const registry &r = the_registry();
     const auto it = r.owner_of.constFind(component);
-    return it != r.owner_of.constEnd() ? it->data() : component->parent();
+    if (it != r.owner_of.constEnd())
+        return it->data();
+    if (QObject *recorded = owner_of(component))
+        return recorded;
+    return component->parent();
 }
 
-QList<QObject *> owned_components(const QObject *owner)
+QList<QObject *> components_of(const QObject *owner)
 {
     QList<QObject *> result;
     if (!owner)
@@ -69,17 +75,19 @@ QList<QObject *> owned_components(const QObject *owner)
                 result.append(c.data());
         return result;
     }
+    if (is_component_owner(owner))
+        return owned_components(owner);
     for (QObject *child : owner->children())
         if (component_owner(child) == owner)
             result.append(child);
     return result;
 }
 
-QObject *find_owned_component(const QObject *owner, const QString &name)
+QObject *find_component(const QObject *owner, const QString &name)
 {
     if (name.isEmpty())
         return nullptr;
-    for (QObject *c : owned_components(owner))
+    for (QObject *c : components_of(owner))
         if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return c;
     return nullptr;

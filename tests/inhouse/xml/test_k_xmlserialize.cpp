@@ -364,7 +364,7 @@ TEST(TXMLSerialize, ControlsGetTheirParentBack)
     set_component_owner(&window, qApp);
     EXPECT_EQ(find_component_by_path("f_main.p2", nullptr), p2);
     EXPECT_EQ(find_component_by_path("P2", button), p2);
-    EXPECT_EQ(owned_components(&window), QList<QObject *>({p1, p2, button}));
+    EXPECT_EQ(components_of(&window), QList<QObject *>({p1, p2, button}));
 
     const QString text = saved_text(&window);
     EXPECT_TRUE(text.contains("<property name=\"Parent\" type=\"Special\" class=\"TWinControl\">p1"));
