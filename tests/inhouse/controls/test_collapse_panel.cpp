@@ -1,3 +1,4 @@
+#include "k_fbutton.h"
 #include "owner_list.h"
 #include "quarn2014.h"
 
@@ -188,6 +189,11 @@ TEST(Tcollapse, EnabledSwitchesTheOwnersControlsInThePanelOnly)
     cp->setObjectName("cp_gate");
     auto *cb_gate = new QCheckBox(cp);
     cb_gate->setObjectName("cb_gate");
+    auto *b_preload = new Tfbutton(cp);
+    b_preload->setObjectName("b_preload");
+    QFont struck = b_preload->font();
+    struck.setStrikeOut(true);
+    b_preload->setFont(struck);
     auto *frame = new QWidget(cp);
     frame->setObjectName("fr_dia1");
     auto *cb_auto = new QCheckBox(frame);
@@ -200,11 +206,14 @@ TEST(Tcollapse, EnabledSwitchesTheOwnersControlsInThePanelOnly)
     EXPECT_FALSE(cp->isEnabled());
     EXPECT_TRUE(cb_gate->testAttribute(Qt::WA_ForceDisabled));
     EXPECT_FALSE(cb_auto->testAttribute(Qt::WA_ForceDisabled)); // the frame's own
+    EXPECT_EQ(b_preload->State(), bsDisabled); // a toggle button switched the same way
+    EXPECT_FALSE(b_preload->font().strikeOut());
     cb_auto->setEnabled(false);
 
     cp->setEnabled(true); // the same switch
     EXPECT_TRUE(cp->isEnabled());
     EXPECT_TRUE(cb_gate->isEnabled()); // switched on with the panel, whatever it was before
+    EXPECT_EQ(b_preload->State(), bsUp);
     EXPECT_FALSE(cb_auto->isEnabled());
     EXPECT_TRUE(frame->isEnabled());
 }
