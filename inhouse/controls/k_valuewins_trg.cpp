@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QRadioButton>
 #include <algorithm>
+#include <utility>
 
 Trg::Trg(QWidget *parent)
     : QGroupBox(parent), group(new QButtonGroup(this)), grid(new QGridLayout(this))
@@ -18,6 +19,8 @@ Trg::Trg(QWidget *parent)
 void Trg::setItems(const QStringList &value)
 {
     fitems = value;
+    if (fwaiting_index >= 0)
+        findex = std::exchange(fwaiting_index, -1);
     if (findex >= fitems.size())
         findex = -1;
     rebuild();
@@ -25,6 +28,10 @@ void Trg::setItems(const QStringList &value)
 
 void Trg::setItemIndex(int value)
 {
+    if (fitems.isEmpty()) {
+        fwaiting_index = value;
+        return;
+    }
     value = std::clamp(value, -1, static_cast<int>(fitems.size()) - 1);
     if (value == findex)
         return;

@@ -14,7 +14,8 @@ class QGridLayout;
 // The radio group of the windows: one radio button per item, filled column by column into
 // Columns columns. ItemIndex is the checked item, -1 for none; a value beyond the items is
 // taken as the nearest of -1 and the last item. OnClick fires whenever ItemIndex changes, by a
-// click, by the setter or by loading the settings. In a layout, set Items before ItemIndex.
+// click, by the setter or by loading the settings. An ItemIndex set while there are no items
+// yet (uic sets string lists last) waits for them.
 class Trg : public QGroupBox, public TPersistentControl
 {
     Q_OBJECT
@@ -29,7 +30,8 @@ public:
     explicit Trg(QWidget *parent = nullptr);
 
     QStringList Items() const { return fitems; }
-    // The checked item stays when it still exists, else none is checked (no OnClick).
+    // The checked item (or one waiting for the items) stays when it exists, else none is
+    // checked; no OnClick.
     void setItems(const QStringList &value);
     int ItemIndex() const { return findex; }
     void setItemIndex(int value);
@@ -56,6 +58,7 @@ private:
 
     QStringList fitems;
     int findex = -1;
+    int fwaiting_index = -1;
     int fcolumns = 1;
     QButtonGroup *group;
     QGridLayout *grid;
