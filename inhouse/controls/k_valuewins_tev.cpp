@@ -30,16 +30,18 @@ double quantised(double x)
 }
 
 // Fixed with the given decimals, or exponent form with 1 - anzstellen significant digits and at
-// least two exponent digits; the user's decimal separator, no group separator.
+// least two exponent digits; only the decimal separator is the user's (no group separator, and
+// signs and digits that the number parser reads back).
 QString display_text(double value, int anzstellen)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text;
     if (anzstellen < 0)
-        return locale.toString(value, 'E', -anzstellen);
-    if (std::fabs(value) >= 1e15) // more integer digits than the display's precision
-        return locale.toString(value, 'E', 14);
-    return locale.toString(value, 'f', anzstellen);
+        text = QString::number(value, 'E', -anzstellen);
+    else if (std::fabs(value) >= 1e15) // more integer digits than the display's precision
+        text = QString::number(value, 'E', 14);
+    else
+        text = QString::number(value, 'f', anzstellen);
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 // The horizontal arrow pair: a press on the left or right half steps at once and, while held,
