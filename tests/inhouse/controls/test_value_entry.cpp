@@ -125,6 +125,14 @@ TEST_P(TevTest, LimitsClampEveryCommit)
     // Crossed limits: the lower one wins.
     w.ev->setvalue(0);
     EXPECT_EQ(w.ev->value(), 45);
+
+    // A display rounded beyond a limit does not carry the value past it.
+    Tev fine;
+    fine.setvalmax(0.005);
+    fine.setanzstellen(2);
+    fine.setvalue(0.005);
+    EXPECT_EQ(fine.edit()->text(), local("0.01"));
+    EXPECT_EQ(fine.value(), 0.005);
 }
 
 TEST_P(TevTest, LargeValuesAndNonFiniteInput)
