@@ -67,6 +67,7 @@ protected:
         if (event->button() != Qt::LeftButton)
             return;
         held = event->position().x() < width() / 2.0 ? -1 : 1;
+        update();
         on_step(held);
         delay.start();
     }
