@@ -157,7 +157,7 @@ TEST_F(ShownPanel, AutoCloseOpensOnEnterAndFoldsAfterLeavingUnlessPinned)
     send_enter(cp);
     EXPECT_FALSE(cp->Collapsed());
     send_leave(cp);
-    QTRY_VERIFY(cp->Collapsed());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return cp->Collapsed(); }));
     EXPECT_TRUE(senders.isEmpty()); // folding by itself is no click
 
     // Entering again before the time is up keeps it open.
@@ -178,7 +178,7 @@ TEST_F(ShownPanel, AutoCloseOpensOnEnterAndFoldsAfterLeavingUnlessPinned)
     EXPECT_FALSE(cp->StayOpen());
     send_enter(cp);
     send_leave(cp);
-    QTRY_VERIFY(cp->Collapsed());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return cp->Collapsed(); }));
 }
 
 TEST(Tcollapse, EnabledSwitchesTheOwnersControlsInThePanelOnly)
