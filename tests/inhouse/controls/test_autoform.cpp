@@ -60,6 +60,7 @@ TEST_F(AutoForm, FirstStartKeepsTheLayoutAndStoresEverySectionOnDestruction)
     EXPECT_EQ(w->size(), QSize(300, 200));
     EXPECT_EQ(w->ui.ev_a->value(), 0);
     EXPECT_FALSE(w->ui.cp_fft->Collapsed());
+    EXPECT_TRUE(w->ui.cp_navil->Collapsed()); // as laid out
     EXPECT_EQ(log, QStringList{"create, is_init 1, sender ok 1"}); // nothing changed on loading
     EXPECT_EQ(w->ui.b_start->reg_read(), m_anaus::aus);
 
@@ -74,7 +75,7 @@ TEST_F(AutoForm, FirstStartKeepsTheLayoutAndStoresEverySectionOnDestruction)
     // Toggle buttons and plain collapsible panels are not stored; frames have sections.
     EXPECT_EQ(keys(ini, "f_persist"),
               QStringList({"top", "left", "height", "width", "windowstate", "ev_a", "ev_b",
-                           "cp_fft_collapsed"}));
+                           "cp_fft_collapsed", "cp_navil_collapsed"}));
     EXPECT_EQ(ini.ReadInteger("f_persist", "top", -1), 50);
     EXPECT_EQ(ini.ReadInteger("f_persist", "left", -1), 40);
     EXPECT_EQ(ini.ReadInteger("f_persist", "height", -1), 200);
@@ -91,7 +92,7 @@ TEST_F(AutoForm, FirstStartKeepsTheLayoutAndStoresEverySectionOnDestruction)
 TEST_F(AutoForm, RestoresEverythingWithHandlersFiringBeforeTheCreationHandler)
 {
     write_ini("[f_persist]\ntop=70\nleft=80\nheight=250\nwidth=350\nwindowstate=2\n"
-              "ev_a=5\nev_b=6\ncp_fft_collapsed=1\ncp_preset_collapsed=1\n"
+              "ev_a=5\nev_b=6\ncp_fft_collapsed=1\ncp_navil_collapsed=0\ncp_preset_collapsed=1\n"
               "[fr_dia1]\nev_c=7\n[fr_sub]\nev_c=8\n");
     QStringList log;
     auto w = std::make_unique<Tf_persist>(&log);
@@ -100,6 +101,8 @@ TEST_F(AutoForm, RestoresEverythingWithHandlersFiringBeforeTheCreationHandler)
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(w->ui.cp_fft->Collapsed());
     EXPECT_FALSE(w->ui.cp_preset->Collapsed());
+    EXPECT_FALSE(w->ui.cp_navil->Collapsed()); // folded in the layout, opened to its height
+    EXPECT_EQ(w->ui.cp_navil->height(), 120);
     // In creation order; a frame's controls where the frame stands, the inner frame after them.
     EXPECT_EQ(log, QStringList({"ev_a=5 while loading", "ev_b=6 while loading",
                                 "ev_c=7 while loading", "ev_c=8 while loading",
