@@ -1,0 +1,216 @@
+#include "k_collapsepanel.h"
+
+#include "owner_list.h"
+#include "qu_oreg.h"
+
+#include <QEvent>
+#include <QFontInfo>
+#include <QTimer>
+#include <QToolButton>
+
+Tcollapse::Tcollapse(QWidget *parent)
+    : TFlatPanel(parent), FCloseUpTimer(new QTimer(this)), fheader(new TFlatPanel(this)),
+      fcollapser(new QToolButton(fheader))
+{
+    dock_layout()->set_inset(0); // no bevel: children reach the edge
+    fheader->setAlign(alTop);
+    fheader->resize(fheader->width(), 16);
+
+    FCloseUpTimer->setSingleShot(true);
+    FCloseUpTimer->setInterval(FAutoCloseTime);
+    connect(FCloseUpTimer, &QTimer::timeout, this, [this] { autoclose_tick(); });
+
+    fcollapser->setFont(QFont(QStringLiteral("Courier"), 10, QFont::Bold));
+    fcollapser->setText(QStringLiteral("-"));
+    fcollapser->setAutoRaise(false);
+    fcollapser->setFocusPolicy(Qt::NoFocus);
+    dock(fcollapser, alLeft);
+    fcollapser->installEventFilter(this);
+    connect(fcollapser, &QToolButton::clicked, this, [this] { CollapserClick(fcollapser); });
+    fheader->OnClick = [this](QObject *) { CollapserClick(fheader); };
+
+    FExpandedHeight = height();
+    pad = padding();
+    update_header();
+}
+
+void Tcollapse::setAutoClose(bool value)
+{
+    FAutoClose = value;
+    fcollapser->setCheckable(value);
+}
+
+void Tcollapse::setAutoCloseTime(int value)
+{
+    FAutoCloseTime = value;
+    FCloseUpTimer->setInterval(value);
+}
+
+void Tcollapse::set_Collapsed(bool value)
+{
+    if (value == IsCollapsed)
+        return;
+    if (value)
+        do_collapse();
+    else
+        do_expand();
+}
+
+void Tcollapse::set_Collapsedenabled(bool value)
+{
+    fcollapsenabeled = value;
+    update_header();
+}
+
+QFont Tcollapse::headerfont() const
+{
+    return fheader->font();
+}
+
+void Tcollapse::set_headerfont(const QFont &value)
+{
+    fheader->setFont(value);
+}
+
+TColor Tcollapse::headercolor() const
+{
+    return fheader->Color();
+}
+
+void Tcollapse::set_headercolor(TColor value)
+{
+    fheader->setColor(value);
+}
+
+void Tcollapse::set_headercaption(const QString &value)
+{
+    Fheadestring = value;
+    update_header();
+}
+
+void Tcollapse::setCaption(const QString &value)
+{
+    TFlatPanel::setCaption(value);
+    update_header();
+}
+
+void Tcollapse::setBorderWidth(int value)
+{
+    fborderwidth = value;
+    dock_layout()->set_inset(value);
+}
+
+void Tcollapse::set_enabled(bool value)
+{
+    if (const QObject *owner = owner_of(this)) {
+        for (QObject *component : owned_components(owner)) {
+            auto *control = qobject_cast<QWidget *>(component);
+            if (control && control->parentWidget() == this)
+                control->setEnabled(value);
+        }
+    }
+    QWidget::setEnabled(value);
+}
+
+void Tcollapse::CollapserClick(QObject *sender)
+{
+    if (fcollapsenabeled) {
+        if (FAutoClose)
+            fstay_open = fcollapser->isChecked();
+        else if (IsCollapsed)
+            do_expand();
+        else
+            do_collapse();
+    }
+    update();
+    fire(Oncollapse, sender);
+}
+
+void Tcollapse::regwrite(bool raus, const QString &section)
+{
+    const QString key = objectName() + QStringLiteral("_collapsed");
+    if (raus)
+        oreg.reg().WriteBool(section, key, IsCollapsed);
+    else
+        set_Collapsed(oreg.reg().ReadBool(section, key, IsCollapsed));
+}
+
+void Tcollapse::enterEvent(QEnterEvent *)
+{
+    if (!FAutoClose)
+        return;
+    FCloseUpTimer->stop();
+    if (IsCollapsed)
+        do_expand();
+}
+
+void Tcollapse::leaveEvent(QEvent *)
+{
+    if (FAutoClose && !IsCollapsed && !fstay_open)
+        FCloseUpTimer->start();
+}
+
+bool Tcollapse::eventFilter(QObject *watched, QEvent *event)
+{
+    // The header button stays square whatever height the header gives it.
+    if (watched == fcollapser && event->type() == QEvent::Resize
+        && fcollapser->width() != fcollapser->height())
+        fcollapser->resize(fcollapser->height(), fcollapser->height());
+    return TFlatPanel::eventFilter(watched, event);
+}
+
+void Tcollapse::do_collapse()
+{
+    if (!IsCollapsed) {
+        FExpandedHeight = height();
+        IsCollapsed = true;
+        fborder = fborderwidth;
+        setBorderWidth(0);
+        pad = padding();
+        setPadding({});
+        set_header_height(header_height());
+        resize(width(), fheader->height());
+        fcollapser->setText(QStringLiteral("+"));
+        update_header();
+    }
+    update();
+}
+
+void Tcollapse::do_expand()
+{
+    setPadding(pad);
+    setBorderWidth(fborder);
+    if (IsCollapsed) {
+        IsCollapsed = false;
+        resize(width(), FExpandedHeight);
+        fcollapser->setText(QStringLiteral("-"));
+    }
+    set_header_height(header_height());
+    update_header();
+    update();
+}
+
+void Tcollapse::autoclose_tick()
+{
+    do_collapse();
+    FCloseUpTimer->stop();
+}
+
+int Tcollapse::header_height() const
+{
+    // QFontInfo: a font given in pixels has no point size of its own.
+    return 2 * QFontInfo(fheader->font()).pointSize() + 1;
+}
+
+void Tcollapse::set_header_height(int value)
+{
+    fheader->resize(fheader->width(), value);
+}
+
+void Tcollapse::update_header()
+{
+    fcollapser->setVisible(fcollapsenabeled);
+    const QString text = Fheadestring.isEmpty() ? Caption() : Fheadestring;
+    fheader->setCaption(text);
+    fheader->setVisible(!text.isEmpty());
+}

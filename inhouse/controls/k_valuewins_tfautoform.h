@@ -1,0 +1,61 @@
+#pragma once
+
+#include "control_events.h"
+
+#include <QWidget>
+
+class TQmeminifile;
+
+// The base of the program's persistent windows. A window keeps its position, size and window
+// state and the values of every persistent control it owns (see persistent_control.h) in its
+// own section of the settings file, named after the window's objectName; controls owned by an
+// embedded frame go to the frame's section. The window loads them when it is created and
+// stores them when it is destroyed.
+//
+// Construction has two phases, since nothing can be loaded before the layout exists:
+//
+//   Tf_main::Tf_main(QWidget *parent) : TFautoform(parent)
+//   {
+//       ui.setupUi(this);          // the layout; it names the window ("f_main")
+//       // ...overrides of embedded frames, handlers of the controls...
+//       OnCreate = [this](QObject *) { FormCreate(); };
+//       finish_create();           // owner list, settings load (handlers fire), OnCreate
+//   }
+//
+// Keys of the window's section: top, left (the frame's position), height, width (the client
+// size), windowstate (0 minimised, 1 normal, 2 maximised: the state right after the last load).
+class TFautoform : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A window of its own, also when it has a parent.
+    explicit TFautoform(QWidget *parent = nullptr);
+    ~TFautoform() override;
+
+    // raus false loads geometry, state and controls; raus true stores them (nothing while
+    // save2ini is off). Either way the settings store is written back and released; false when
+    // that write failed.
+    bool regwrite(bool raus);
+
+    // Off, regwrite(true) and the destruction store nothing.
+    bool save2ini = true;
+    // Set once the settings were loaded during creation.
+    bool is_init() const { return fis_init; }
+
+    // The creation handler: runs at the end of finish_create, after the settings were loaded.
+    TNotifyEvent OnCreate;
+
+protected:
+    // The second phase of construction; call it at the end of the derived constructor. Records
+    // the components the window owns (names must be unique), loads the settings, runs OnCreate.
+    void finish_create();
+
+private:
+    void load_geometry(const TQmeminifile &reg, const QString &section);
+    void store_geometry(TQmeminifile &reg, const QString &section) const;
+    void pull_back_onto_a_screen();
+
+    Qt::WindowStates aws;
+    bool fis_init = false;
+};

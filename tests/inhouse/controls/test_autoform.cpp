@@ -1,0 +1,204 @@
+#include "k_valuewins_tfautoform.h"
+#include "owner_list.h"
+#include "temp_settings.h"
+#include "ui_f_persist.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// A persistent window written the way the program's windows are.
+class Tf_persist : public TFautoform
+{
+public:
+    explicit Tf_persist(QStringList *log = nullptr, Qt::WindowStates laid_out = {})
+    {
+        ui.setupUi(this);
+        setMinimumSize(120, 80);
+        move(40, 50);
+        setWindowState(laid_out);
+        if (log) {
+            const auto note = [this, log](TestValue *v) {
+                v->valuechanged = [this, log, v](QObject *) {
+                    *log << QString("%1=%2%3").arg(v->objectName()).arg(v->value()).arg(
+                        is_init() ? "" : " while loading");
+                };
+            };
+            note(ui.ev_a);
+            note(ui.ev_b);
+            note(ui.fr_dia1->ev_c);
+            note(ui.fr_dia1->fr_sub->ev_c);
+            OnCreate = [this, log](QObject *sender) {
+                *log << QString("create, is_init %1, sender ok %2")
+                            .arg(is_init())
+                            .arg(sender == this);
+            };
+        }
+        finish_create();
+    }
+    Ui::f_persist ui;
+};
+
+QStringList keys(const TQmeminifile &ini, const QString &section)
+{
+    return ini.ReadSection(section);
+}
+
+} // namespace
+
+using AutoForm = TempSettings;
+
+TEST_F(AutoForm, FirstStartKeepsTheLayoutAndStoresEverySectionOnDestruction)
+{
+    QStringList log;
+    auto w = std::make_unique<Tf_persist>(&log);
+    EXPECT_EQ(w->objectName(), "f_persist");
+    EXPECT_EQ(w->pos(), QPoint(40, 50));
+    EXPECT_EQ(w->size(), QSize(300, 200));
+    EXPECT_EQ(w->ui.ev_a->value(), 0);
+    EXPECT_FALSE(w->ui.cp_fft->Collapsed());
+    EXPECT_TRUE(w->ui.cp_navil->Collapsed()); // as laid out
+    EXPECT_EQ(log, QStringList{"create, is_init 1, sender ok 1"}); // nothing changed on loading
+    EXPECT_EQ(w->ui.b_start->reg_read(), m_anaus::aus);
+
+    w->ui.ev_a->set_value(3);
+    w->ui.fr_dia1->ev_c->set_value(4);
+    w->ui.cp_fft->set_Collapsed(true);
+    w->ui.cp_preset->set_Collapsed(true);
+    w->ui.b_start->set_Down(true);
+    w.reset();
+
+    const TQmeminifile ini = stored();
+    // Toggle buttons and plain collapsible panels are not stored; frames have sections.
+    EXPECT_EQ(keys(ini, "f_persist"),
+              QStringList({"top", "left", "height", "width", "windowstate", "ev_a", "ev_b",
+                           "cp_fft_collapsed", "cp_navil_collapsed"}));
+    EXPECT_EQ(ini.ReadInteger("f_persist", "top", -1), 50);
+    EXPECT_EQ(ini.ReadInteger("f_persist", "left", -1), 40);
+    EXPECT_EQ(ini.ReadInteger("f_persist", "height", -1), 200);
+    EXPECT_EQ(ini.ReadInteger("f_persist", "width", -1), 300);
+    EXPECT_EQ(ini.ReadInteger("f_persist", "windowstate", -1), 1);
+    EXPECT_EQ(ini.ReadInteger("f_persist", "ev_a", -1), 3);
+    EXPECT_TRUE(ini.ReadBool("f_persist", "cp_fft_collapsed", false));
+    EXPECT_EQ(keys(ini, "fr_dia1"), QStringList{"ev_c"});
+    EXPECT_EQ(ini.ReadInteger("fr_dia1", "ev_c", -1), 4);
+    EXPECT_EQ(keys(ini, "fr_sub"), QStringList{"ev_c"});
+    EXPECT_EQ(ini.ReadSections(), QStringList({"f_persist", "fr_dia1", "fr_sub"}));
+}
+
+TEST_F(AutoForm, RestoresEverythingWithHandlersFiringBeforeTheCreationHandler)
+{
+    write_ini("[f_persist]\ntop=70\nleft=80\nheight=250\nwidth=350\nwindowstate=2\n"
+              "ev_a=5\nev_b=6\ncp_fft_collapsed=1\ncp_navil_collapsed=0\ncp_preset_collapsed=1\n"
+              "[fr_dia1]\nev_c=7\n[fr_sub]\nev_c=8\n");
+    QStringList log;
+    auto w = std::make_unique<Tf_persist>(&log);
+    EXPECT_EQ(w->pos(), QPoint(80, 70));
+    EXPECT_EQ(w->size(), QSize(350, 250));
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(w->ui.cp_fft->Collapsed());
+    EXPECT_FALSE(w->ui.cp_preset->Collapsed());
+    EXPECT_FALSE(w->ui.cp_navil->Collapsed()); // folded in the layout, opened to its height
+    EXPECT_EQ(w->ui.cp_navil->height(), 120);
+    // In creation order; a frame's controls where the frame stands, the inner frame after them.
+    EXPECT_EQ(log, QStringList({"ev_a=5 while loading", "ev_b=6 while loading",
+                                "ev_c=7 while loading", "ev_c=8 while loading",
+                                "create, is_init 1, sender ok 1"}));
+
+    // Moved into the frame after loading: still the window's control, stored in its section.
+    w->ui.ev_b->setParent(w->ui.fr_dia1);
+    EXPECT_EQ(owner_of(w->ui.ev_b), w.get());
+    w->ui.ev_b->set_value(9);
+    w.reset();
+    const TQmeminifile ini = stored();
+    EXPECT_EQ(ini.ReadInteger("f_persist", "ev_b", -1), 9);
+    EXPECT_FALSE(ini.ValueExists("fr_dia1", "ev_b"));
+
+    // Loaded again, shown: the maximised window stays maximised.
+    log.clear();
+    Tf_persist again(&log);
+    EXPECT_EQ(again.ui.ev_b->value(), 9);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_TRUE(again.isMaximized());
+}
+
+TEST_F(AutoForm, StoresTheStateOfTheLastLoadNotTheCurrentOne)
+{
+    {
+        Tf_persist w;
+        w.showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    EXPECT_EQ(stored().ReadInteger("f_persist", "windowstate", -1), 1);
+}
+
+TEST_F(AutoForm, GeometryThatCannotBeShownIsMended)
+{
+    const QRect home = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint pulled_back = home.topLeft() + QPoint(10, 10);
+    struct Case
+    {
+        QByteArray section;
+        Qt::WindowStates laid_out;
+        QPoint pos;
+        QSize size;
+        Qt::WindowStates state;
+    };
+    const Case cases[] = {
+        // A minimised window opens normal; unknown codes leave the layout's state.
+        {"windowstate=0", Qt::WindowMaximized, {40, 50}, {300, 200}, Qt::WindowNoState},
+        {"windowstate=7", Qt::WindowMaximized, {40, 50}, {300, 200}, Qt::WindowMaximized},
+        {"windowstate=1", Qt::WindowMaximized, {40, 50}, {300, 200}, Qt::WindowNoState},
+        // Pulled back only when no part of it lies on a screen.
+        {"left=100000", {}, pulled_back, {300, 200}, {}},
+        {"top=-100000", {}, pulled_back, {300, 200}, {}},
+        {"left=" + QByteArray::number(home.right() - 5), {}, {home.right() - 5, 50}, {300, 200}, {}},
+        {"top=" + QByteArray::number(home.top() - 150), {}, {40, home.top() - 150}, {300, 200}, {}},
+        // Sizes below the window's minimum are raised to it; unreadable numbers keep the layout.
+        {"width=10\nheight=-5", {}, {40, 50}, {120, 80}, {}},
+        {"top=abc\nwidth=", {}, {40, 50}, {300, 200}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.section.toStdString());
+        write_ini("[f_persist]\n" + c.section + "\n");
+        Tf_persist w(nullptr, c.laid_out);
+        if (!c.laid_out) { // a window laid out maximised has a platform window and frame early
+            EXPECT_EQ(w.pos(), c.pos);
+        }
+        EXPECT_EQ(w.size(), c.size);
+        EXPECT_EQ(w.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), c.state);
+        w.save2ini = false;
+    }
+}
+
+TEST_F(AutoForm, StoringCanBeSwitchedOffAndAFailedWriteIsReported)
+{
+    write_ini("[f_persist]\nev_a=5\n");
+    {
+        Tf_persist w;
+        w.ui.ev_a->set_value(6);
+        w.save2ini = false;
+        EXPECT_TRUE(w.regwrite(true));
+    }
+    EXPECT_EQ(stored().ReadSection("f_persist"), QStringList{"ev_a"});
+    EXPECT_EQ(stored().ReadInteger("f_persist", "ev_a", -1), 5);
+
+    // A preset written to a folder that does not exist.
+    Tf_persist w;
+    oreg.subst_ininame(folder.filePath("no/such/folder/preset.ini"));
+    EXPECT_FALSE(w.regwrite(true));
+    oreg.subst_ininame(ini);
+}
+
+TEST_F(AutoForm, AWindowWithoutNameIsRefused)
+{
+    struct Unnamed : TFautoform
+    {
+        Unnamed() { finish_create(); }
+    };
+    EXPECT_THROW(Unnamed(), std::invalid_argument);
+}

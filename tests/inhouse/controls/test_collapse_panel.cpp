@@ -1,0 +1,219 @@
+#include "k_fbutton.h"
+#include "owner_list.h"
+#include "quarn2014.h"
+
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+int expected_header_height(const QFont &font)
+{
+    return 2 * QFontInfo(font).pointSize() + 1;
+}
+
+// A shown window with a collapsible panel docked at its top and a panel below it.
+struct ShownPanel : ::testing::Test
+{
+    QWidget window;
+    Tcp *cp = new Tcp(&window);
+    TFPanel *below = new TFPanel(&window);
+    QList<QObject *> senders;
+
+    void SetUp() override
+    {
+        window.resize(300, 300);
+        cp->resize(300, 200);
+        cp->setAlign(alTop);
+        below->setAlign(alClient);
+        cp->set_headercaption("FFT");
+        cp->set_Collapsedenabled(true);
+        QFont f = cp->headerfont();
+        f.setPointSize(8);
+        cp->set_headerfont(f);
+        cp->Oncollapse = [this](QObject *sender) { senders << sender; };
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void click_header_right() const
+    {
+        TFlatPanel *header = cp->HeaderPanel();
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 5, 5));
+    }
+};
+
+void send_enter(QWidget *w)
+{
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
+    QCoreApplication::sendEvent(w, &enter);
+}
+
+void send_leave(QWidget *w)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &leave);
+}
+
+} // namespace
+
+TEST(Tcollapse, FoldsToItsHeaderAndOpensToTheFormerHeightPaddingAndBorder)
+{
+    Tcollapse cp;
+    cp.resize(150, 200);
+    cp.set_headercaption("FFT");
+    QFont f = cp.headerfont();
+    f.setPointSize(8);
+    cp.set_headerfont(f);
+    cp.setPadding(QMargins(3, 4, 5, 6));
+    cp.setBorderWidth(2);
+    int events = 0;
+    cp.Oncollapse = [&](QObject *) { ++events; };
+    const int h = expected_header_height(f);
+
+    cp.set_Collapsed(true);
+    EXPECT_TRUE(cp.Collapsed());
+    EXPECT_EQ(cp.height(), h);
+    EXPECT_EQ(cp.HeaderPanel()->height(), h);
+    EXPECT_EQ(cp.Collapser()->text(), "+");
+    EXPECT_EQ(cp.padding(), QMargins());
+    EXPECT_EQ(cp.BorderWidth(), 0);
+
+    cp.set_Collapsed(true); // already folded: nothing
+    EXPECT_EQ(cp.height(), h);
+
+    cp.set_Collapsed(false);
+    EXPECT_FALSE(cp.Collapsed());
+    EXPECT_EQ(cp.height(), 200);
+    EXPECT_EQ(cp.HeaderPanel()->height(), h);
+    EXPECT_EQ(cp.Collapser()->text(), "-");
+    EXPECT_EQ(cp.padding(), QMargins(3, 4, 5, 6));
+    EXPECT_EQ(cp.BorderWidth(), 2);
+    EXPECT_EQ(events, 0); // the setter fires nothing
+}
+
+TEST(Tcollapse, HeaderHeightFollowsTheRealPointSizeOfAPixelFont)
+{
+    Tcollapse cp;
+    QFont f = cp.headerfont();
+    f.setPixelSize(16);
+    cp.set_headerfont(f);
+    cp.set_Collapsed(true);
+    EXPECT_GT(QFontInfo(f).pointSize(), 0);
+    EXPECT_EQ(cp.height(), expected_header_height(f));
+}
+
+TEST(Tcollapse, HeaderShowsTheCaptionsAndTheButtonOnlyWhenCollapsible)
+{
+    Tcollapse cp;
+    cp.resize(150, 100);
+    auto *child = new TFPanel(&cp);
+    child->setAlign(alTop);
+    EXPECT_TRUE(cp.HeaderPanel()->isHidden()); // no caption: no header
+    EXPECT_TRUE(cp.Collapser()->isHidden());
+    EXPECT_EQ(child->y(), 0);
+
+    cp.setCaption("Presets"); // the panel's caption stands in for an empty header caption
+    EXPECT_EQ(cp.HeaderPanel()->Caption(), "Presets");
+    EXPECT_FALSE(cp.HeaderPanel()->isHidden());
+    cp.set_headercaption("FFT");
+    EXPECT_EQ(cp.HeaderPanel()->Caption(), "FFT");
+    EXPECT_EQ(child->y(), cp.HeaderPanel()->height());
+
+    EXPECT_TRUE(cp.Collapser()->isHidden());
+    cp.set_Collapsedenabled(true);
+    EXPECT_FALSE(cp.Collapser()->isHidden());
+}
+
+TEST_F(ShownPanel, ClicksOnButtonAndHeaderFoldAndOpenAndAlwaysReport)
+{
+    const int h = expected_header_height(cp->headerfont());
+    EXPECT_EQ(cp->Collapser()->width(), cp->Collapser()->height()); // square
+
+    QTest::mouseClick(cp->Collapser(), Qt::LeftButton);
+    EXPECT_TRUE(cp->Collapsed());
+    EXPECT_EQ(cp->height(), h);
+    EXPECT_EQ(below->y(), h); // the docked neighbour moves up at once
+    click_header_right();
+    EXPECT_FALSE(cp->Collapsed());
+    EXPECT_EQ(below->y(), 200);
+    EXPECT_EQ(senders, QList<QObject *>({cp->Collapser(), cp->HeaderPanel()}));
+
+    // Not collapsible: a header click changes nothing but is still reported.
+    cp->set_Collapsedenabled(false);
+    click_header_right();
+    EXPECT_FALSE(cp->Collapsed());
+    EXPECT_EQ(senders.size(), 3);
+}
+
+TEST_F(ShownPanel, AutoCloseOpensOnEnterAndFoldsAfterLeavingUnlessPinned)
+{
+    cp->setAutoClose(true);
+    cp->setAutoCloseTime(1);
+    cp->set_Collapsed(true);
+
+    send_enter(cp);
+    EXPECT_FALSE(cp->Collapsed());
+    send_leave(cp);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return cp->Collapsed(); }));
+    EXPECT_TRUE(senders.isEmpty()); // folding by itself is no click
+
+    // Entering again before the time is up keeps it open.
+    send_enter(cp);
+    send_leave(cp);
+    send_enter(cp);
+    QTest::qWait(20);
+    EXPECT_FALSE(cp->Collapsed());
+
+    // Latched header button: pinned open.
+    QTest::mouseClick(cp->Collapser(), Qt::LeftButton);
+    EXPECT_TRUE(cp->StayOpen());
+    EXPECT_FALSE(cp->Collapsed());
+    send_leave(cp);
+    QTest::qWait(20);
+    EXPECT_FALSE(cp->Collapsed());
+    QTest::mouseClick(cp->Collapser(), Qt::LeftButton);
+    EXPECT_FALSE(cp->StayOpen());
+    send_enter(cp);
+    send_leave(cp);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return cp->Collapsed(); }));
+}
+
+TEST(Tcollapse, EnabledSwitchesTheOwnersControlsInThePanelOnly)
+{
+    QWidget window;
+    window.setObjectName("f_main");
+    auto *cp = new Tcp(&window);
+    cp->setObjectName("cp_gate");
+    auto *cb_gate = new QCheckBox(cp);
+    cb_gate->setObjectName("cb_gate");
+    auto *b_preload = new Tfbutton(cp);
+    b_preload->setObjectName("b_preload");
+    QFont struck = b_preload->font();
+    struck.setStrikeOut(true);
+    b_preload->setFont(struck);
+    auto *frame = new QWidget(cp);
+    frame->setObjectName("fr_dia1");
+    auto *cb_auto = new QCheckBox(frame);
+    cb_auto->setObjectName("cb_auto");
+    record_owned_components(frame);
+    record_owned_components(&window);
+
+    cb_gate->setEnabled(false);
+    cp->set_enabled(false);
+    EXPECT_FALSE(cp->isEnabled());
+    EXPECT_TRUE(cb_gate->testAttribute(Qt::WA_ForceDisabled));
+    EXPECT_FALSE(cb_auto->testAttribute(Qt::WA_ForceDisabled)); // the frame's own
+    EXPECT_EQ(b_preload->State(), bsDisabled); // a toggle button switched the same way
+    EXPECT_FALSE(b_preload->font().strikeOut());
+    cb_auto->setEnabled(false);
+
+    cp->setEnabled(true); // the same switch
+    EXPECT_TRUE(cp->isEnabled());
+    EXPECT_TRUE(cb_gate->isEnabled()); // switched on with the panel, whatever it was before
+    EXPECT_EQ(b_preload->State(), bsUp);
+    EXPECT_FALSE(cb_auto->isEnabled());
+    EXPECT_TRUE(frame->isEnabled());
+}
