@@ -77,10 +77,9 @@ void Tfr_diaf::init(const QString &title)
     for (int i = 0; i < m.channel_count(); ++i)
         m.channel(i).set_visible(false);
 
+    // The frame paints no background of its own, so it shows its parent's colour.
     ui.p_dia->setAlign(alClient);
     dock(ui.Scope, alClient);
-    if (parentWidget())
-        setPalette(parentWidget()->palette());
 
     reset_it();
     evp_diachange(this);

@@ -76,6 +76,8 @@ TEST_F(DiagramFrame, InitGivesTenHiddenChannelsKeepingTheLayoutsLastOne)
         scope().add_channel().set_name(QString("layout %1").arg(i));
     scope().channel(3).set_line_width(4);
     scope().channel(5).set_points_visible(true);
+    ASSERT_TRUE(frame.ui.cp_dia->headerfont().bold()); // as laid out
+    ASSERT_TRUE(frame.ui.cb_auto->font().bold());
     const int saved = Tfr_diaf::linewidth;
     Tfr_diaf::linewidth = 2;
     frame.init("Amplitude signal");
@@ -179,9 +181,9 @@ TEST_F(DiagramFrame, LineWidthIsPaintedAsSet)
     pair().setval2(1);
     const auto red_rows = [&] {
         const QImage image = frame.Scope()->grab().toImage();
-        const int x = frame.Scope()->plot_rect().center().x();
+        const QRect plot = frame.Scope()->plot_rect();
         int rows = 0;
-        for (int y = 0; y < image.height(); ++y)
+        for (int y = plot.top(), x = plot.center().x(); y <= plot.bottom(); ++y)
             rows += image.pixelColor(x, y) == QColor(Qt::red);
         return rows;
     };
@@ -271,7 +273,7 @@ TEST_F(DiagramFrame, CheckedAutoscaleFollowsTheDataAndIgnoresThePair)
     EXPECT_EQ(scope().y_axis().range(), (TSLRange{-100, 100}));
 }
 
-TEST_F(DiagramFrame, AutoscaleUsesTheAxissZoomOffButton)
+TEST_F(DiagramFrame, AutoscalePressesTheYAxisZoomOffButton)
 {
     int clicks = 0;
     scope().y_axis().OnZoomOffClick = [&] { ++clicks; };

@@ -51,6 +51,7 @@ TEST_F(SpectrumFrame, LayoutOwnsItsControlsWithTheirDefaults)
 
 TEST_F(SpectrumFrame, InitTitlesTheHeaderHidesTheWaterfallTitleAndFillsTheFrame)
 {
+    ASSERT_TRUE(frame.ui.cb_clear->font().bold()); // as laid out
     frame.init("Frequency spectrum");
     frame.show();
 
