@@ -10,13 +10,13 @@
 // Channels and cursors a diagram frame keeps.
 inline constexpr int dia_count = 10;
 // Colour of channel i.
-inline constexpr std::array<TColor, dia_count> dia_colors{
-    0x1132E6, 0xE6B911, 0x2DB464, 0x9100BD, 0xFF0000,
-    0x00FFFF, 0x008080, 0xF0CAA6, 0x808000, 0xC0C0C0};
+inline constexpr std::array<TColor, dia_count> dia_colors{0x1132E6, 0xE6B911, 0x2DB464, 0x9100BD,
+                                                          0xFF0000, 0x00FFFF, 0x008080, 0xF0CAA6,
+                                                          0x808000, 0xC0C0C0};
 // Colour of cursor i when reset_it adds it.
-inline constexpr std::array<TColor, dia_count> cursor_colors{
-    0x2DB464, 0x00B899, 0x2DB464, 0x9100BD, 0xFF0000,
-    0x00FFFF, 0x1132E6, 0x1132E6, 0x1132E6, 0x1132E6};
+inline constexpr std::array<TColor, dia_count> cursor_colors{0x2DB464, 0x00B899, 0x2DB464, 0x9100BD,
+                                                             0xFF0000, 0x00FFFF, 0x1132E6, 0x1132E6,
+                                                             0x1132E6, 0x1132E6};
 // Colour of the trails and their text.
 inline constexpr TColor trail_color = 0x008000;
 

@@ -66,14 +66,14 @@ TEST(FrameGrabs, DiagramFrameWithThreeChannels)
         channel.set_visible(true);
         channel.set_y_data(y);
     }
-    frame.evp_diachange(&frame); // scale to the data just given
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
 
     const QImage image = frame.grab().toImage();
     EXPECT_TRUE(image.save(grab_file("diagram_frame.png")));
 
-    const QRect plot = frame.Scope()->plot_rect().translated(frame.Scope()->mapTo(&frame, QPoint()));
+    const QRect plot =
+        frame.Scope()->plot_rect().translated(frame.Scope()->mapTo(&frame, QPoint()));
     for (int c = 0; c < 3; ++c)
         EXPECT_GT(count_in(image, plot, to_qcolor(dia_colors[c]).rgb()), plot.width() / 2) << c;
     EXPECT_GT(count_in(image, plot, to_qcolor(dark).rgb()), plot.width() * plot.height() / 2);

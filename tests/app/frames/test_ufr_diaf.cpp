@@ -26,7 +26,9 @@ protected:
     {
         frame.resize(480, 300);
         scope().OnZoomChanged = [this](TSLZoomKind kind, double, double, double y_min,
-                                       double y_max) { zooms.push_back({kind, y_min, y_max}); };
+                                       double y_max) {
+            zooms.push_back({kind, y_min, y_max});
+        };
     }
     TSLScopeModel &scope() { return frame.Scope()->model(); }
     Tevp &pair() { return *frame.ui.evp_minmax; }

@@ -58,13 +58,12 @@ TEST_F(SpectrumFrame, InitTitlesTheHeaderHidesTheWaterfallTitleAndFillsTheFrame)
     EXPECT_EQ(frame.ui.cp_spek->headercaption(), "Frequency spectrum");
     EXPECT_EQ(waterfall().look().title.text, "Frequency spectrum");
     EXPECT_FALSE(waterfall().look().title.visible);
-    for (const Tcb *box : {frame.ui.cb_linesadd, frame.ui.cb_auto, frame.ui.cb_levels,
-                           frame.ui.cb_clear})
+    for (const Tcb *box :
+         {frame.ui.cb_linesadd, frame.ui.cb_auto, frame.ui.cb_levels, frame.ui.cb_clear})
         EXPECT_FALSE(box->font().bold()) << box->objectName().toStdString();
     EXPECT_EQ(align_of(frame.wscope()), alClient);
-    EXPECT_EQ(frame.wscope()->geometry(),
-              QRect(0, frame.ui.cp_spek->height(), frame.width(),
-                    frame.height() - frame.ui.cp_spek->height()));
+    EXPECT_EQ(frame.wscope()->geometry(), QRect(0, frame.ui.cp_spek->height(), frame.width(),
+                                                frame.height() - frame.ui.cp_spek->height()));
 }
 
 TEST_F(SpectrumFrame, ColoursGoToTheWaterfallAndItsAxes)
@@ -149,9 +148,9 @@ TEST_F(SpectrumFrameSettings, ControlsLiveInTheFramesSectionAndReachTheWaterfall
     }
     const TQmeminifile ini = stored();
     EXPECT_EQ(ini.ReadSection("fr_spektrum"),
-              QStringList({"cp_spek_collapsed", "evp_levels_1", "evp_levels_2",
-                           "evp_levelschecked", "cb_auto_checked", "cb_levels_checked",
-                           "cb_gray_checked", "cb_clear_checked", "cb_linesadd_checked"}));
+              QStringList({"cp_spek_collapsed", "evp_levels_1", "evp_levels_2", "evp_levelschecked",
+                           "cb_auto_checked", "cb_levels_checked", "cb_gray_checked",
+                           "cb_clear_checked", "cb_linesadd_checked"}));
     EXPECT_FALSE(ini.ReadSection("f_main").contains("cb_auto_checked"));
 
     Tf_host again;
