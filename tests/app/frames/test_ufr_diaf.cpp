@@ -319,3 +319,21 @@ TEST_F(DiagramFrameSettings, ControlsLiveInTheFramesSectionAndComeBackBeforeInit
     EXPECT_EQ(f.ui.evp_minmax->valmin(), -2000); // the owner's override stands
     EXPECT_EQ(f.Scope()->model().y_axis().range(), (TSLRange{-500, 700}));
 }
+
+TEST_F(DiagramFrameSettings, AControlTheWindowMovesIntoTheHeaderStaysInTheWindowsSection)
+{
+    Tcb *cb_datai = nullptr;
+    {
+        Tf_host w([&cb_datai](Tf_host &host) {
+            cb_datai = new Tcb(&host);
+            cb_datai->setObjectName("cb_datai");
+        });
+        cb_datai->setParent(w.fr_dia1->ui.cp_dia);
+        dock(cb_datai, alRight);
+        cb_datai->setChecked(true);
+        EXPECT_EQ(owner_of(cb_datai), &w);
+    }
+    const TQmeminifile ini = stored();
+    EXPECT_TRUE(ini.ReadBool("f_main", "cb_datai_checked", false));
+    EXPECT_FALSE(ini.ReadSection("fr_dia1").contains("cb_datai_checked"));
+}
