@@ -1,0 +1,30 @@
+# Checks that the device library exports exactly the QVRX_ functions of its header.
+# Usage: cmake -DLIBRARY=<path> -DHEADER=<path> -P check_exports.cmake
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^ \n]+\n" lines "${listing}")
+set(exported)
+foreach(line IN LISTS lines)
+    string(STRIP "${line}" name)
+    list(APPEND exported ${name})
+endforeach()
+list(SORT exported)
+
+file(STRINGS ${HEADER} declarations REGEX "^QVRX_API")
+set(declared)
+foreach(declaration IN LISTS declarations)
+    string(REGEX MATCH "(QVRX_[A-Za-z]+)\\(" match "${declaration}")
+    list(APPEND declared ${CMAKE_MATCH_1})
+endforeach()
+list(SORT declared)
+
+list(LENGTH declared count)
+if(NOT count EQUAL 27)
+    message(FATAL_ERROR "the header declares ${count} functions, not 27: ${declared}")
+endif()
+if(NOT exported STREQUAL declared)
+    message(FATAL_ERROR "exports differ from the header\nexported: ${exported}\ndeclared: ${declared}")
+endif()

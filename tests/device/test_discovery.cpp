@@ -1,0 +1,133 @@
+// The bus scan, the board table and its handles.
+#include "device_test_support.h"
+
+#include <libusb.h>
+
+#include <set>
+
+namespace {
+
+std::string text16(void (*get)(DeviceHandle, char *), DeviceHandle handle)
+{
+    char text[16];
+    get(handle, text);
+    return {text, strnlen(text, sizeof text)};
+}
+
+BoardConfig board_with_serial(const std::string &usb_serial)
+{
+    BoardConfig config;
+    config.usb_serial = usb_serial;
+    return config;
+}
+
+} // namespace
+
+using Discovery = DeviceTest;
+
+TEST_F(Discovery, NoBoardGivesMinusOneAndNoHandle)
+{
+    EXPECT_EQ(QVRX_Init(), -1);
+    EXPECT_EQ(QVRX_GetDevCount(), 0);
+    EXPECT_EQ(QVRX_GetDeviceHandle(0), 0u);
+    EXPECT_TRUE(logged(" USB::QUSB_FAILED: No board found"));
+}
+
+TEST_F(Discovery, OneBoardIsEntryZeroWithItsStrings)
+{
+    BoardConfig config;
+    config.usb_serial = "VRX2-000042";
+    config.product = "QVRX Doppler";
+    config.manufacturer = "vevided";
+    plug(config);
+
+    EXPECT_GE(QVRX_Init(), 0);
+    EXPECT_EQ(QVRX_GetDevCount(), 1);
+    const DeviceHandle handle = QVRX_GetDeviceHandle(0);
+    EXPECT_NE(handle, 0u);
+    EXPECT_EQ(QVRX_GetDeviceHandle(1), 0u);
+    EXPECT_EQ(QVRX_GetDeviceHandle(255), 0u);
+    EXPECT_EQ(text16(QVRX_GetProductDesc, handle), "QVRX Doppler");
+    EXPECT_EQ(text16(QVRX_GetManufacturerDesc, handle), "vevided");
+    ASSERT_GE(captured_lines().size(), 2u);
+    EXPECT_EQ(captured_lines()[0].rfind(" Initialized libQuarnUSB: Version 1.0.0 Build ", 0), 0u);
+    EXPECT_TRUE(logged(" USB::Found USB 0: VRX2-000042,QVRX Doppler,vevided"));
+    EXPECT_EQ(QVRX_IsOpened(handle), 0);
+}
+
+TEST_F(Discovery, LongStringsKeepFifteenCharacters)
+{
+    BoardConfig config;
+    config.product = "Doppler Board Twenty";
+    config.manufacturer = "A Maker With A Long Name";
+    const DeviceHandle handle = plug_and_scan(config);
+    EXPECT_EQ(text16(QVRX_GetProductDesc, handle), "Doppler Board T");
+    EXPECT_EQ(text16(QVRX_GetManufacturerDesc, handle), "A Maker With A ");
+}
+
+TEST_F(Discovery, FourBoardsFillTheThreeEntries)
+{
+    for (const char *serial : {"B1", "B2", "B3", "B4"})
+        plug(board_with_serial(serial));
+
+    EXPECT_EQ(QVRX_Init(), 3);
+    EXPECT_EQ(QVRX_GetDevCount(), 3);
+    std::set<DeviceHandle> handles;
+    for (uint8_t i = 0; i < 3; ++i)
+        handles.insert(QVRX_GetDeviceHandle(i));
+    EXPECT_EQ(handles.size(), 3u);
+    EXPECT_FALSE(handles.count(0));
+    EXPECT_EQ(QVRX_GetDeviceHandle(3), 0u);
+    EXPECT_FALSE(logged(" USB::Found USB 3: B4,QVRX Doppler,vevided"));
+}
+
+TEST_F(Discovery, RescanKeepsOpenedAndConnected)
+{
+    const DeviceHandle handle = connected_board();
+
+    for (int i = 0; i < 3; ++i) {
+        QVRX_Deinit();
+        EXPECT_GE(QVRX_Init(), 0);
+    }
+
+    EXPECT_EQ(QVRX_GetDeviceHandle(0), handle);
+    EXPECT_EQ(QVRX_IsOpened(handle), 1);
+    EXPECT_EQ(QVRX_IsConnected(handle), 1);
+    // The board stayed open through the scans: it still streams.
+    EXPECT_EQ(QVRX_SendStartReadInquiry(handle), 0);
+    std::vector<uint8_t> block(block_length);
+    EXPECT_EQ(QVRX_GetData(handle, block_length, block.data(), 500), block_length);
+    QVRX_SendStopReadInquiry(handle);
+}
+
+TEST_F(Discovery, RescanAfterUnplugFindsTheNewBoard)
+{
+    const DeviceHandle first = plug_and_scan(board_with_serial("FIRST"));
+    unplug(0);
+    EXPECT_EQ(QVRX_Init(), -1);
+    EXPECT_EQ(QVRX_GetDevCount(), 0);
+
+    plug(board_with_serial("SECOND"));
+    EXPECT_EQ(QVRX_Init(), 1);
+    EXPECT_EQ(QVRX_GetDeviceHandle(0), first);
+    EXPECT_TRUE(logged(" USB::Found USB 0: SECOND,QVRX Doppler,vevided"));
+    EXPECT_EQ(QVRX_Open(first), 0);
+    EXPECT_EQ(QVRX_Connect(first), 1);
+}
+
+// The sanitizer run reports any device reference, list or handle that a scan leaves behind.
+TEST_F(Discovery, RepeatedInitAndDeinitWithBoardsComingAndGoing)
+{
+    for (int round = 0; round < 5; ++round) {
+        const std::size_t index = plug(board_with_serial("ROUND" + std::to_string(round)));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(QVRX_Init(), 1);
+            QVRX_Deinit();
+        }
+        const DeviceHandle handle = QVRX_GetDeviceHandle(0);
+        EXPECT_EQ(QVRX_Open(handle), 0);
+        EXPECT_EQ(QVRX_Close(handle), 0);
+        unplug(index);
+    }
+    EXPECT_EQ(QVRX_Init(), -1);
+}
