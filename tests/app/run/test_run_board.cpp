@@ -26,13 +26,15 @@ protected:
         RunTest::SetUp();
     }
 
-    void plug(const BoardFaults &faults = {})
+    void plug(const BoardFaults &faults = {}, bool flow = true, std::uint8_t timing_state = 0)
     {
         BoardConfig config;
         config.time_scale = 0.2; // a block every 10 ms
         config.first_block_counter = first_counter;
+        config.settings.timing_state = timing_state;
         index = bus().add_board(config);
-        board().set_sample_source(std::make_shared<FlowSampleSource>());
+        if (flow)
+            board().set_sample_source(std::make_shared<FlowSampleSource>());
         board().set_faults(faults);
         plugged = true;
         make_source();
@@ -162,4 +164,25 @@ TEST_F(BoardRun, BoardThatWillNotConnectLeadsToTheSimulationOffer)
     EXPECT_EQ(window.settings.rg_source, 1);
     EXPECT_EQ(window.blocks_shown, 5u);
     EXPECT_FALSE(board().sound_on());
+}
+
+TEST_F(BoardRun, TimingErrorHidesTheResultsButBlocksAreStillRecorded)
+{
+    plug({}, false, 1); // the test pattern, with the board's timing LED on error 1
+    window.settings.b_rawsave = true;
+    std::uint64_t sent = 0;
+    QString line;
+    window.on_pump = [&, count = 0]() mutable {
+        line = window.message_line();
+        if (++count == 12) {
+            sent = board().counters().blocks_sent;
+            window.release_start();
+        }
+    };
+    window.press_start();
+    EXPECT_EQ(window.rg_LED(), 1);
+    EXPECT_EQ(line, QStringLiteral("E1: PW timing settings wrong (see LED)"));
+    EXPECT_EQ(window.blocks_shown, 0u);
+    EXPECT_EQ(vrxdata->channel[0].blockcount, 23u);
+    expect_board_blocks_recorded(vrxdata->channel[0].fraw->fileName(), sent);
 }
