@@ -57,7 +57,13 @@ void HeadlessWindow::show_values()
         fmean_course.erase(fmean_course.begin(), fmean_course.end() - size_limit);
     ri = fmax_history.resistance_index(v.fmax);
     ++fmax_history.tc_count;
-    pulse = pulse_rate_.pulse_rate(fmean_course, size_limit);
+    // The pulse rate only at a refresh of the result boxes, as the main window does it.
+    if (refresh_count > refresh_result) {
+        refresh_count = 0;
+        pulse = pulse_rate_.pulse_rate(fmean_course, size_limit);
+    } else {
+        ++refresh_count;
+    }
     ++blocks_shown;
     if (on_values)
         on_values();

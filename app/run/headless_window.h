@@ -11,7 +11,7 @@
 // The main window without widgets, for tests and tools: the controls keep their layout
 // defaults until changed, questions take scripted answers, and an evaluated block updates
 // only what the logic can check: the fmean time course, the fmax history with its RI, and
-// the pulse rate (FFT channel 2).
+// the pulse rate (FFT channel 2) at each refresh of the result boxes.
 class HeadlessWindow : public MeasurementWindow
 {
 public:
@@ -43,6 +43,7 @@ public:
     float fftnoise = 0;
     std::uint64_t blocks_shown = 0;
     std::uint64_t refreshes = 0;
+    int refresh_result = 20; // ev_refresh_result: blocks between refreshes, less two
 
     // Presses Start as the window's button does: the run goes on until release_start.
     void press_start();
