@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int priming_blocks = 11;
-constexpr double block_ms = 51.2;
+constexpr double block_ms = 1024 * tsample / 1000.0; // 51.2 ms of signal per block
 constexpr int source_usb = 0;
 constexpr int source_simulation = 1;
 constexpr int led_green = 0;

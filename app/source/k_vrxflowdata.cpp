@@ -149,12 +149,12 @@ void Tvrxdata::close(std::uint8_t cha)
 
 bool Tvrxdata::simulation_file_ok()
 {
-    const auto size = recording_block_size(simdat);
     if (!QFileInfo(simdat).isFile()) {
         last_error = QStringLiteral("Simulation file %1 does not exist")
                          .arg(QDir::toNativeSeparators(simdat));
         return false;
     }
+    const auto size = recording_block_size(simdat);
     if (size != datablock_size) {
         last_error = size ? QStringLiteral("Recording %1 holds blocks of %2 bytes; only %3 can "
                                            "be read")

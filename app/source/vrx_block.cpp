@@ -2,6 +2,7 @@
 
 #include "o_channel.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
@@ -46,9 +47,7 @@ void copy_samples(const std::vector<std::uint8_t> &raw, std::size_t offset,
 {
     count = std::min({count, window.size() - std::min(at, window.size()),
                       (raw.size() - std::min(offset, raw.size())) / 2});
-    for (std::size_t k = 0; k < count; ++k)
-        window[at + k] = static_cast<std::uint16_t>(raw[offset + 2 * k] |
-                                                    raw[offset + 2 * k + 1] << 8);
+    qFromLittleEndian<std::uint16_t>(raw.data() + offset, qsizetype(count), window.data() + at);
 }
 
 void take_signal(const std::vector<std::uint8_t> &raw, std::size_t offset,
