@@ -145,7 +145,7 @@ void apply_gate()
 
 void start_vevided()
 {
-    if (starting || measuring)
+    if (starting || measuring || !vrxdata || !spektrum || !run_window)
         return;
     starting = true;
     vrxdata->choose_recording = []() -> std::optional<QString> {
@@ -255,6 +255,8 @@ void vevided_loop()
 
 void stop_vevided()
 {
+    if (!vrxdata || !run_window)
+        return;
     run_window->set_start_caption(QStringLiteral("Start"));
     if (run_window->controls().rg_source == source_usb && sim_switched)
         vrxdata->audio(0, false);

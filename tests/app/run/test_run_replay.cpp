@@ -190,3 +190,31 @@ TEST_F(ReplayRun, FlowDemoGivesPulseAndResistanceIndex)
     for (const float ri : ris)
         ASSERT_NEAR(ri, 0.7, 0.1);
 }
+
+TEST_F(ReplayRun, ClosingTheWindowEndsTheLoop)
+{
+    window.settings.rg_source = 1;
+    window.on_pump = [&, count = 0]() mutable {
+        if (++count == 3)
+            window.is_closing = true;
+    };
+    window.press_start();
+    EXPECT_EQ(window.blocks_shown, 3u);
+    EXPECT_FALSE(measuring);
+    EXPECT_FALSE(window.freeze_enabled);
+}
+
+TEST_F(ReplayRun, EveryDataFactorRuns)
+{
+    window.settings.rg_source = 1;
+    for (const double fak : {-4.0, -2.0, 2.0, 4.0}) {
+        window.settings.ev_datafak = fak;
+        window.settings.cb_gate = true;
+        window.blocks_shown = 0;
+        stop_after(4);
+        window.press_start();
+        EXPECT_EQ(window.blocks_shown, 4u) << fak;
+        EXPECT_EQ(gate_win.size(), std::size_t(vrxdata->datanz)) << fak;
+        EXPECT_EQ(mag_after.size(), std::size_t(vrxdata->datanz)) << fak;
+    }
+}
