@@ -227,6 +227,7 @@ void vevided_loop()
     for (int i = 0; i < priming_blocks; ++i)
         vrxdata->getdata(channel_index);
 
+    bool raw_error_shown = false;
     SpectrumValues &v = spektrum->values;
     v.fmean = v.fmaxp = v.fmaxn = v.fmax = 0;
     measuring = true;
@@ -237,6 +238,10 @@ void vevided_loop()
         if (vrxdata->getdata(channel_index)) {
             if (!run_window->freeze_down())
                 evaluate_block(c);
+            if (!vrxdata->raw_error.isEmpty() && !raw_error_shown) {
+                raw_error_shown = true; // once: the recording takes no further blocks
+                run_window->show_message(vrxdata->raw_error);
+            }
             run_window->process_events();
         } else {
             run_window->wait_events(int(block_ms)); // nothing came: do not spin

@@ -75,6 +75,7 @@ void Tvrxdata::reset(int fak)
     c.libversion.clear();
     c.serial.clear();
     c.running = false;
+    raw_error.clear();
     for (auto *file : {&c.fraw, &c.fsim}) {
         if (!*file)
             *file = std::make_unique<QFile>();
@@ -242,8 +243,8 @@ bool Tvrxdata::read_device_block(std::uint8_t cha)
             resynchronise(c);
         return false;
     }
-    if (c.rawsave)
-        append_raw_block(c, getanz, last_error);
+    if (c.rawsave && raw_error.isEmpty())
+        append_raw_block(c, getanz, raw_error);
     return true;
 }
 

@@ -62,7 +62,8 @@ public:
     bool simslow = true;
 
     QString data_folder;  // where recordings are written
-    QString last_error;   // why the last start, read or recording write failed
+    QString last_error;   // why the last start or read failed
+    QString raw_error;    // why the recording stopped taking blocks; empty while it works
 
     // Asked when the recording to replay does not exist: gives the file to use instead, or
     // nothing when the user declines.

@@ -97,6 +97,10 @@ bool read_recording_block(o_channel &channel, QString &error)
         channel.lastcounter = 0;
         channel.counter_restart = true;
         std::int32_t field = 0;
+        if (file.fileName().isEmpty()) {
+            error = QStringLiteral("No recording to replay");
+            return false;
+        }
         if (!file.open(QIODevice::ReadOnly)) {
             error = QStringLiteral("Cannot open recording %1: %2")
                         .arg(describe(file), file.errorString());

@@ -186,3 +186,18 @@ TEST_F(BoardRun, TimingErrorHidesTheResultsButBlocksAreStillRecorded)
     EXPECT_EQ(vrxdata->channel[0].blockcount, 23u);
     expect_board_blocks_recorded(vrxdata->channel[0].fraw->fileName(), sent);
 }
+
+TEST_F(BoardRun, RecordingThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn)
+{
+    plug();
+    QFile blocker(dir.filePath(QStringLiteral("plainfile")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    vrxdata->data_folder = blocker.fileName(); // a file where the data folder should be
+    window.settings.b_rawsave = true;
+    stop_after(15);
+    window.press_start();
+    EXPECT_EQ(window.blocks_shown, 15u);
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_TRUE(window.shown[0].contains(QLatin1String("plainfile"))) << window.shown[0].toStdString();
+}
