@@ -233,7 +233,7 @@ void vevided_loop()
     measuring = true;
 
     while (run_goes_on()) {
-        RunControls c = run_window->controls();
+        const RunControls c = run_window->controls();
         vrxdata->channel[channel_index].rawsave = c.b_rawsave;
         if (vrxdata->getdata(channel_index)) {
             if (!run_window->freeze_down())
