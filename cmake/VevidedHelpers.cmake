@@ -34,4 +34,10 @@ function(vevided_add_gtest name)
     if(env)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
     endif()
+    # A test against the emulated board keeps about three threads busy (the test, libusb's
+    # spinning event loop, the emulator); counting it as such keeps its USB timeouts honest
+    # when CTest runs tests side by side.
+    if(env MATCHES "umockdev-preload")
+        set_tests_properties(${name} PROPERTIES PROCESSORS 3)
+    endif()
 endfunction()

@@ -17,14 +17,15 @@ extern "C" {
 typedef uintptr_t DeviceHandle;
 typedef void (*QVRX_LogCallback)(const char *line);
 
-/* Scans the bus: a negative libusb code on failure, -1 when no board was found, otherwise the
- * number of boards. */
+/* Scans the bus: a negative libusb code on failure (boards found besides are still counted),
+ * -1 when no board was found, otherwise the number of boards. */
 QVRX_API int32_t QVRX_Init(void);
 QVRX_API void QVRX_Deinit(void);
 QVRX_API uint8_t QVRX_GetDevCount(void);
 QVRX_API DeviceHandle QVRX_GetDeviceHandle(uint8_t index);
 
-/* Open and Close return 0 or a negative libusb code. */
+/* Calls on a handle that names no open board return LIBUSB_ERROR_NO_DEVICE (int results) or
+ * 0 (flags), or do nothing. Open and Close return 0 or a negative libusb code. */
 QVRX_API int32_t QVRX_Open(DeviceHandle h);
 QVRX_API int32_t QVRX_Close(DeviceHandle h);
 QVRX_API uint8_t QVRX_IsOpened(DeviceHandle h);
@@ -36,7 +37,9 @@ QVRX_API int32_t QVRX_Disconnect(DeviceHandle h);
 QVRX_API int32_t QVRX_SendStartReadInquiry(DeviceHandle h);
 QVRX_API int32_t QVRX_SendStopReadInquiry(DeviceHandle h);
 
-/* Reads return the number of bytes received or a negative libusb code. */
+/* Reads return the number of bytes received or a negative libusb code. Negative lengths and
+ * timeouts and null buffers give LIBUSB_ERROR_INVALID_PARAM; a timeout of 0 waits without
+ * limit, as in libusb. */
 QVRX_API int32_t QVRX_GetData(DeviceHandle h, int32_t length, uint8_t *buffer, int32_t timeout_ms);
 QVRX_API int32_t QVRX_Read(DeviceHandle h, uint8_t *buffer, int32_t length, int32_t timeout_ms,
                            uint8_t log);
@@ -48,8 +51,7 @@ QVRX_API int32_t QVRX_Request(DeviceHandle h, const uint8_t *command, int32_t co
 QVRX_API void QVRX_SendInquiry(DeviceHandle h, const uint8_t *frame, uint8_t *reply);
 
 /* out receives the 64-byte header and then the payload: at least 362 bytes. */
-QVRX_API void QVRX_ReadProbeDataDirect(DeviceHandle h, uint8_t *out, uint32_t *length,
-                                       uint8_t log);
+QVRX_API void QVRX_ReadProbeDataDirect(DeviceHandle h, uint8_t *out, uint32_t *length, uint8_t log);
 QVRX_API void QVRX_ReadProbeDataFromBoard(DeviceHandle h, uint8_t *out, uint32_t *length,
                                           uint8_t log);
 

@@ -16,7 +16,8 @@ constexpr size_t serial_max_length = 11;
 bool connect_accepted(const Answer &answer)
 {
     return answer[0] == frame_start_mark && answer[63] == frame_end_mark &&
-           std::all_of(answer.begin() + 3, answer.begin() + 10, [](uint8_t byte) { return byte == CONNECT[3]; });
+           std::all_of(answer.begin() + 3, answer.begin() + 10,
+                       [](uint8_t byte) { return byte == CONNECT[3]; });
 }
 
 // The serial number stands in the READ DAC answer from byte 4 on, ended by a blank or NUL.
@@ -93,8 +94,8 @@ uint8_t connect_board(UsbBoard &board)
 
 void purge_board(UsbBoard &board)
 {
-    log_line("USB::Purge USB device " + field_text(board.product) + ", SN:" +
-             field_text(board.board_serial));
+    log_line("USB::Purge USB device " + field_text(board.product) +
+             ", SN:" + field_text(board.board_serial));
     drain(board, drain_timeout_ms);
 }
 

@@ -41,8 +41,8 @@ bool is_board(const libusb_device_descriptor &descriptor)
 
 int read_string(libusb_device_handle *handle, uint8_t index, char (&text)[16])
 {
-    return libusb_get_string_descriptor_ascii(handle, index, reinterpret_cast<unsigned char *>(text),
-                                              sizeof text);
+    return libusb_get_string_descriptor_ascii(handle, index,
+                                              reinterpret_cast<unsigned char *>(text), sizeof text);
 }
 
 // Reads the board's USB strings through a temporary handle; 0 or the failing libusb code.
@@ -157,8 +157,8 @@ int32_t scan_boards()
             continue;
         }
         store_board(table[found], device, descriptor, strings);
-        log_line("USB::Found USB " + std::to_string(found) + ": " + field_text(strings.serial) + "," +
-                 field_text(strings.product) + "," + field_text(strings.manufacturer));
+        log_line("USB::Found USB " + std::to_string(found) + ": " + field_text(strings.serial) +
+                 "," + field_text(strings.product) + "," + field_text(strings.manufacturer));
         ++found;
     }
 

@@ -22,7 +22,7 @@ using Answer = std::array<uint8_t, 64>;
 
 struct UsbBoard
 {
-    libusb_device *usb_device = nullptr; // one reference held while stored
+    libusb_device *usb_device = nullptr;        // one reference held while stored
     libusb_device_handle *usb_handle = nullptr; // null unless opened
     libusb_device_descriptor descriptor{};
     char board_serial[16]{}; // read from the board by a connect

@@ -35,8 +35,7 @@ int release(UsbBoard &board, bool log)
 // One bulk IN transfer. A transfer that ends with nothing was only the zero-length packet
 // that closed the previous, exactly filled one: it is skipped once, within the same timeout,
 // so that a board that sends such packets still delivers a whole block per read.
-int transfer_in(UsbBoard &board, uint8_t *buffer, int32_t length, int32_t timeout_ms,
-                int &received)
+int transfer_in(UsbBoard &board, uint8_t *buffer, int32_t length, int32_t timeout_ms, int &received)
 {
     const auto start = std::chrono::steady_clock::now();
     int result = libusb_bulk_transfer(board.usb_handle, board.ep_in, buffer, length, &received,

@@ -39,15 +39,15 @@ void send_inquiry(UsbBoard &board, ProbeInquiry inquiry)
 void log_header(int32_t result)
 {
     const std::span header(probe_header);
-    log_line("RECEIVED " + std::to_string(result) + " bytes: " +
-             decimal_list(header.first(10), ",") + "...[" + decimal_list(header.subspan(54, 2), ",") +
-             "]..." + std::to_string(header[63]));
+    log_line("RECEIVED " + std::to_string(result) +
+             " bytes: " + decimal_list(header.first(10), ",") + "...[" +
+             decimal_list(header.subspan(54, 2), ",") + "]..." + std::to_string(header[63]));
 }
 
 void log_payload(int32_t result)
 {
-    log_line("RECEIVED " + std::to_string(result) + " bytes: " +
-             decimal_list(probe_payload, ",") + ",");
+    log_line("RECEIVED " + std::to_string(result) + " bytes: " + decimal_list(probe_payload, ",") +
+             ",");
 }
 
 } // namespace
@@ -73,9 +73,9 @@ void read_probe_block(UsbBoard &board, ProbeInquiry inquiry, uint8_t *out, uint3
         return;
 
     const uint32_t payload_length = block_length - 10;
-    const int32_t payload_result = bulk_read(board, probe_payload.data(),
-                                             static_cast<int32_t>(payload_length),
-                                             probe_read_timeout_ms, true);
+    const int32_t payload_result =
+        bulk_read(board, probe_payload.data(), static_cast<int32_t>(payload_length),
+                  probe_read_timeout_ms, true);
     // Bytes that did not arrive stay zero.
     std::memcpy(out + probe_header.size(), probe_payload.data(), payload_length);
     *length = block_length + 54;

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t probe_block_max_size = 64 + 298;
+enum class ProbeInquiry
+{
+    direct,
+    from_board
+};
 
-enum class ProbeInquiry { direct, from_board };
-
-// out receives header and payload (at least probe_block_max_size bytes); length receives
+// out receives header and payload (at least 64 + 298 bytes); length receives
 // L + 54 when a payload was read, otherwise L.
 void read_probe_block(UsbBoard &board, ProbeInquiry inquiry, uint8_t *out, uint32_t *length,
                       bool log);

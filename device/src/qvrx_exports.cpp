@@ -13,7 +13,7 @@
 
 namespace {
 
-template<typename Result, typename Operation>
+template <typename Result, typename Operation>
 Result guarded(Result failure, Operation operation) noexcept
 {
     try {
@@ -23,8 +23,7 @@ Result guarded(Result failure, Operation operation) noexcept
     }
 }
 
-template<typename Operation>
-void guarded(Operation operation) noexcept
+template <typename Operation> void guarded(Operation operation) noexcept
 {
     try {
         operation();
@@ -44,6 +43,19 @@ void copy_field(DeviceHandle handle, char (UsbBoard::*field)[16], char *out)
     const UsbBoard *board = board_from_handle(handle);
     if (board && out)
         std::memcpy(out, board->*field, 16);
+}
+
+int32_t checked_read(DeviceHandle h, uint8_t *buffer, int32_t length, int32_t timeout_ms, bool log)
+{
+    return guarded<int32_t>(LIBUSB_ERROR_OTHER, [=]() -> int32_t {
+        UsbBoard *board = open_board_of(h);
+        if (!board)
+            return LIBUSB_ERROR_NO_DEVICE;
+        // libusb would wait for ever on a negative length or timeout.
+        if (!buffer || length < 0 || timeout_ms < 0)
+            return LIBUSB_ERROR_INVALID_PARAM;
+        return bulk_read(*board, buffer, length, timeout_ms, log);
+    });
 }
 
 } // namespace
@@ -149,21 +161,12 @@ int32_t QVRX_SendStopReadInquiry(DeviceHandle h)
 
 int32_t QVRX_GetData(DeviceHandle h, int32_t length, uint8_t *buffer, int32_t timeout_ms)
 {
-    return QVRX_Read(h, buffer, length, timeout_ms, 1);
+    return checked_read(h, buffer, length, timeout_ms, true);
 }
 
-int32_t QVRX_Read(DeviceHandle h, uint8_t *buffer, int32_t length, int32_t timeout_ms,
-                  uint8_t log)
+int32_t QVRX_Read(DeviceHandle h, uint8_t *buffer, int32_t length, int32_t timeout_ms, uint8_t log)
 {
-    return guarded<int32_t>(LIBUSB_ERROR_OTHER, [=]() -> int32_t {
-        UsbBoard *board = open_board_of(h);
-        if (!board)
-            return LIBUSB_ERROR_NO_DEVICE;
-        // libusb would wait for ever on a negative length or timeout.
-        if (!buffer || length < 0 || timeout_ms < 0)
-            return LIBUSB_ERROR_INVALID_PARAM;
-        return bulk_read(*board, buffer, length, timeout_ms, log != 0);
-    });
+    return checked_read(h, buffer, length, timeout_ms, log != 0);
 }
 
 int32_t QVRX_Write(DeviceHandle h, const uint8_t *data, int32_t length)
@@ -178,8 +181,8 @@ int32_t QVRX_Write(DeviceHandle h, const uint8_t *data, int32_t length)
     });
 }
 
-int32_t QVRX_Request(DeviceHandle h, const uint8_t *command, int32_t command_length,
-                     uint8_t *reply, int32_t reply_length, int32_t timeout_ms, uint8_t log)
+int32_t QVRX_Request(DeviceHandle h, const uint8_t *command, int32_t command_length, uint8_t *reply,
+                     int32_t reply_length, int32_t timeout_ms, uint8_t log)
 {
     return guarded<int32_t>(LIBUSB_ERROR_OTHER, [=]() -> int32_t {
         UsbBoard *board = open_board_of(h);
@@ -245,7 +248,8 @@ void QVRX_GetFirmwareVersion(DeviceHandle h, char *out64)
 
 int32_t QVRX_GetLibVersion(char *out64)
 {
-    return guarded<int32_t>(0, [=]() -> int32_t { return out64 ? write_library_version(out64) : 0; });
+    return guarded<int32_t>(0,
+                            [=]() -> int32_t { return out64 ? write_library_version(out64) : 0; });
 }
 
 uint8_t QVRX_GetLastStatus(char * /*out128*/)

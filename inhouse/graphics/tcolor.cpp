@@ -47,3 +47,16 @@ TColor to_tcolor(const QColor &c)
         return clNone;
     return rgb_color(c.red(), c.green(), c.blue());
 }
+
+namespace {
+
+// Layouts and files hand colour properties over as plain numbers (or as colours from a
+// designer); set by name, a TColor property must accept them.
+const bool conversions_registered = [] {
+    QMetaType::registerConverter<qint32, TColor>([](qint32 v) { return TColor(v); });
+    QMetaType::registerConverter<TColor, qint32>([](TColor c) { return c.value; });
+    QMetaType::registerConverter<QColor, TColor>(to_tcolor);
+    return true;
+}();
+
+} // namespace

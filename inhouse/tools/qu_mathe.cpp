@@ -384,14 +384,13 @@ double TLinearRegression::CorrelationCoefficient() const
     const double x_spread = std::max(0.0, FSumXSquared - FSumX * FSumX / FCount);
     const double y_spread = std::max(0.0, FSumYSquared - FSumY * FSumY / FCount);
     const double denominator = std::sqrt(x_spread * y_spread);
-    if (denominator == 0) {
-        if (numerator == 0)
-            return 1;
-        if (std::isnan(numerator))
-            return no_value;
-        throw std::domain_error("CorrelationCoefficient: no spread but a co-deviation");
-    }
-    return numerator / denominator;
+    if (std::isnan(numerator) || std::isnan(denominator))
+        return no_value;
+    // |numerator| <= denominator holds exactly (Cauchy-Schwarz): with no spread the
+    // numerator is 0 but for rounding, and a quotient beyond ±1 is rounding too.
+    if (denominator == 0)
+        return 1;
+    return std::clamp(numerator / denominator, -1.0, 1.0);
 }
 
 // ---- o_fft ----

@@ -99,8 +99,7 @@ public:
     // The same without failing: A, B and C stay 0 where a divisor is 0, and the result is
     // false when A and B could not be computed.
     bool GetCoef(double &A, double &B, double &C) const;
-    // NaN for fewer than two pairs; 1 when all pairs coincide in x and y direction alike
-    // (0/0). Throws std::domain_error for a zero deviation with a non-zero co-deviation.
+    // NaN for fewer than two pairs; 1 when x or y does not vary (0/0); within -1..1.
     double CorrelationCoefficient() const;
 
     std::int32_t FCount = 0;

@@ -20,8 +20,12 @@ bool is_allowed(QChar c)
 }
 
 // The number of replacements after which substitute gives up: a rule that keeps creating
-// new occurrences (such as "ab" -> "bbaa") grows the text without end.
-constexpr int max_replacements = 1 << 20;
+// new occurrences (such as "ab" -> "bbaa") would grow the text without end. A shrinking
+// rule needs at most one replacement per character.
+qsizetype max_replacements(const QString &text)
+{
+    return 1000 + 10 * text.size();
+}
 
 // Short-date field order of a locale format such as "dd.MM.yy" or "M/d/yy".
 struct DateOrder
@@ -126,7 +130,8 @@ QString ostring_tool::substitute(const QString &subout, const QString &subin, co
     // Text before the last replacement held no occurrence, so a new one can begin at most
     // subout.size() - 1 characters before it: searching from there equals searching from the start.
     qsizetype position = result.indexOf(subout);
-    for (int count = 0; position >= 0 && count < max_replacements; ++count) {
+    const qsizetype limit = max_replacements(instr);
+    for (qsizetype count = 0; position >= 0 && count < limit; ++count) {
         result.replace(position, subout.size(), subin);
         position = result.indexOf(subout, std::max<qsizetype>(0, position - subout.size() + 1));
     }

@@ -23,7 +23,8 @@ public:
     QString change_ch2str(QChar ch1, const QString &str2, const QString &instr) const;
     // Replaces subout by subin, searching again from the start after each replacement, until
     // no subout is left. A subin that contains subout would never finish that way: then each
-    // occurrence of the original text is replaced once.
+    // occurrence of the original text is replaced once. Gives up after 1000 + 10·length
+    // replacements (a rule such as "ab" -> "bbaa" grows the text without end).
     QString substitute(const QString &subout, const QString &subin, const QString &instr) const;
     QString del_char(QChar ch, const QString &instr) const;
     QString kommazupunkt(const QString &dat) const;

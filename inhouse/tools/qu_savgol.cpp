@@ -20,6 +20,8 @@ float rounded_weight(int m, int i)
 {
     const std::int64_t numerator = 3 * (3 * m * (m + 1) - 1 - 5 * i * i);
     const std::int64_t denominator = static_cast<std::int64_t>(2 * m + 1) * (4 * m * m + 4 * m - 3);
+    if (numerator == 0)
+        return 0.0f;
     const std::int64_t magnitude = numerator < 0 ? -numerator : numerator;
     // Scale by 10^k until the quotient has five digits before the point.
     int k = 0;

@@ -31,10 +31,17 @@ int32_t QMath_Max(const float *src, int32_t n, float *pmax)
         return QMATH_ERR_NULL_PTR;
     if (n <= 0)
         return QMATH_ERR_SIZE;
-    float largest = src[0];
-    for (int32_t i = 1; i < n; ++i)
-        if (src[i] > largest || isnan(largest))
-            largest = src[i];
+    /* A comparison with NaN is false, so NaN values never win; the select form vectorises. */
+    float largest = -INFINITY;
+    for (int32_t i = 0; i < n; ++i)
+        largest = src[i] > largest ? src[i] : largest;
+    if (largest == -INFINITY) {
+        /* Either every value is -inf or NaN: NaN only when none is a number. */
+        int32_t i = 0;
+        while (i < n && isnan(src[i]))
+            ++i;
+        largest = i < n ? -INFINITY : src[0];
+    }
     *pmax = largest;
     return QMATH_OK;
 }
@@ -82,7 +89,7 @@ int32_t QMath_Convolve(const float *a, int32_t len1, const float *b, int32_t len
 
     /* Convolution is symmetric in its inputs: run the inner loop over the longer one, so
      * that it is long and contiguous, and the outer loop over the (short) filter. */
-    const float *longer = len1 >= len2 ? a : b;
+    const float *restrict longer = len1 >= len2 ? a : b;
     const float *shorter = len1 >= len2 ? b : a;
     const int32_t nlong = len1 >= len2 ? len1 : len2;
     const int32_t nshort = len1 >= len2 ? len2 : len1;
@@ -90,7 +97,7 @@ int32_t QMath_Convolve(const float *a, int32_t len1, const float *b, int32_t len
     memset(out, 0, (size_t)(nlong + nshort - 1) * sizeof *out);
     for (int32_t j = 0; j < nshort; ++j) {
         const float w = shorter[j];
-        float *o = out + j;
+        float *restrict o = out + j;
         for (int32_t t = 0; t < nlong; ++t)
             o[t] += longer[t] * w;
     }

@@ -29,16 +29,39 @@ std::vector<Call> board_calls()
         {"Connect", [](DeviceHandle h) { return int(QVRX_Connect(h)); }, 0},
         {"PurgeDevice", [](DeviceHandle h) { return QVRX_PurgeDevice(h); }, no_device},
         {"Disconnect", [](DeviceHandle h) { return QVRX_Disconnect(h); }, no_device},
-        {"SendStartReadInquiry", [](DeviceHandle h) { return QVRX_SendStartReadInquiry(h); }, no_device},
-        {"SendStopReadInquiry", [](DeviceHandle h) { return QVRX_SendStopReadInquiry(h); }, no_device},
+        {"SendStartReadInquiry", [](DeviceHandle h) { return QVRX_SendStartReadInquiry(h); },
+         no_device},
+        {"SendStopReadInquiry", [](DeviceHandle h) { return QVRX_SendStopReadInquiry(h); },
+         no_device},
         {"GetData", [](DeviceHandle h) { return QVRX_GetData(h, 6208, buffer, 500); }, no_device},
         {"Read", [](DeviceHandle h) { return QVRX_Read(h, buffer, 64, 500, 1); }, no_device},
         {"Write", [](DeviceHandle h) { return QVRX_Write(h, buffer, 64); }, no_device},
-        {"Request", [](DeviceHandle h) { return QVRX_Request(h, buffer, 64, buffer, 64, 500, 1); }, no_device},
-        {"SendInquiry", [](DeviceHandle h) { QVRX_SendInquiry(h, buffer, buffer); return 0; }, 0},
-        {"ReadProbeDataDirect", [](DeviceHandle h) { QVRX_ReadProbeDataDirect(h, buffer, &probe_length, 1); return 0; }, 0},
-        {"ReadProbeDataFromBoard", [](DeviceHandle h) { QVRX_ReadProbeDataFromBoard(h, buffer, &probe_length, 1); return 0; }, 0},
-        {"GetFirmwareVersion", [](DeviceHandle h) { QVRX_GetFirmwareVersion(h, reinterpret_cast<char *>(buffer)); return 0; }, 0},
+        {"Request", [](DeviceHandle h) { return QVRX_Request(h, buffer, 64, buffer, 64, 500, 1); },
+         no_device},
+        {"SendInquiry",
+         [](DeviceHandle h) {
+             QVRX_SendInquiry(h, buffer, buffer);
+             return 0;
+         },
+         0},
+        {"ReadProbeDataDirect",
+         [](DeviceHandle h) {
+             QVRX_ReadProbeDataDirect(h, buffer, &probe_length, 1);
+             return 0;
+         },
+         0},
+        {"ReadProbeDataFromBoard",
+         [](DeviceHandle h) {
+             QVRX_ReadProbeDataFromBoard(h, buffer, &probe_length, 1);
+             return 0;
+         },
+         0},
+        {"GetFirmwareVersion",
+         [](DeviceHandle h) {
+             QVRX_GetFirmwareVersion(h, reinterpret_cast<char *>(buffer));
+             return 0;
+         },
+         0},
     };
 }
 
@@ -50,7 +73,8 @@ protected:
     // Every call must leave the caller's buffers as they were.
     void expect_untouched() const
     {
-        EXPECT_TRUE(std::all_of(std::begin(buffer), std::end(buffer), [](uint8_t b) { return b == 0xEE; }));
+        EXPECT_TRUE(
+            std::all_of(std::begin(buffer), std::end(buffer), [](uint8_t b) { return b == 0xEE; }));
         EXPECT_EQ(probe_length, 777u);
     }
     void SetUp() override
@@ -64,8 +88,8 @@ protected:
 TEST_P(ClosedBoard, HandleOfNoEntry)
 {
     uint8_t not_an_entry = 0;
-    for (const DeviceHandle handle : {DeviceHandle{0}, DeviceHandle{1},
-                                      reinterpret_cast<DeviceHandle>(&not_an_entry)}) {
+    for (const DeviceHandle handle :
+         {DeviceHandle{0}, DeviceHandle{1}, reinterpret_cast<DeviceHandle>(&not_an_entry)}) {
         EXPECT_EQ(GetParam().run(handle), GetParam().expected) << handle;
         expect_untouched();
     }

@@ -57,7 +57,8 @@ TEST_P(ProbeBlock, DeliversHeaderAndPayload)
     EXPECT_EQ(length, c.length);
     const std::vector<uint8_t> header(out.begin(), out.begin() + 64);
     std::vector<uint8_t> expected_header = answer_frame(code());
-    const uint16_t block_length = c.block_length.value_or(static_cast<uint16_t>(c.payload_sent + 10));
+    const uint16_t block_length =
+        c.block_length.value_or(static_cast<uint16_t>(c.payload_sent + 10));
     expected_header[54] = static_cast<uint8_t>(block_length >> 8);
     expected_header[55] = static_cast<uint8_t>(block_length & 0xFF);
     EXPECT_EQ(header, expected_header);
@@ -65,7 +66,8 @@ TEST_P(ProbeBlock, DeliversHeaderAndPayload)
     std::vector<uint8_t> expected_payload = payload_of(c.payload_sent);
     expected_payload.resize(c.payload_taken, 0); // what did not arrive is zero
     const auto payload_begin = out.begin() + 64;
-    EXPECT_EQ(std::vector<uint8_t>(payload_begin, payload_begin + c.payload_taken), expected_payload);
+    EXPECT_EQ(std::vector<uint8_t>(payload_begin, payload_begin + c.payload_taken),
+              expected_payload);
     EXPECT_TRUE(std::all_of(payload_begin + c.payload_taken, out.end(),
                             [](uint8_t b) { return b == 0xEE; }));
     EXPECT_TRUE(captured_lines().empty()); // logging off
@@ -73,14 +75,13 @@ TEST_P(ProbeBlock, DeliversHeaderAndPayload)
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, ProbeBlock,
-    ::testing::Combine(
-        ::testing::Bool(),
-        ::testing::Values(ProbeCase{"default", std::nullopt, 40, 104, 40},
-                          ProbeCase{"longest", std::nullopt, 298, 362, 298},
-                          ProbeCase{"too_long", 309, 40, 309, 0},
-                          ProbeCase{"shortest", std::nullopt, 1, 65, 1},
-                          ProbeCase{"too_short", 10, 40, 10, 0},
-                          ProbeCase{"half_sent", 210, 100, 264, 200})),
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(ProbeCase{"default", std::nullopt, 40, 104, 40},
+                                         ProbeCase{"longest", std::nullopt, 298, 362, 298},
+                                         ProbeCase{"too_long", 309, 40, 309, 0},
+                                         ProbeCase{"shortest", std::nullopt, 1, 65, 1},
+                                         ProbeCase{"too_short", 10, 40, 10, 0},
+                                         ProbeCase{"half_sent", 210, 100, 264, 200})),
     [](const auto &info) {
         return std::string(std::get<0>(info.param) ? "direct_" : "from_board_") +
                std::get<1>(info.param).name;
@@ -119,7 +120,8 @@ TEST_F(ProbeBlockLog, FromBoardNamesItsInquiry)
     ASSERT_FALSE(captured_lines().empty());
     EXPECT_EQ(captured_lines()[0],
               " USB::Send GET_PROBE_PARAM_INQUIRY to device QVRX Doppler, SN:SN000001");
-    EXPECT_EQ(captured_lines()[1], " RECEIVED 64 bytes: 252,0,0,48,48,48,48,48,48,48...[0,50]...253");
+    EXPECT_EQ(captured_lines()[1],
+              " RECEIVED 64 bytes: 252,0,0,48,48,48,48,48,48,48...[0,50]...253");
 }
 
 TEST_F(ProbeBlockLog, SilentBoardGivesAZeroHeader)

@@ -13,7 +13,8 @@ TEST_F(Texts, LibVersionIsVersionAndBuildTime)
     std::memset(text, 'x', sizeof text);
     EXPECT_EQ(QVRX_GetLibVersion(text), 32);
     EXPECT_EQ(text[32], '\0');
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(1\.0\.0 Build [A-Z][a-z]{2} [ 123]\d \d{4} \d\d:\d\d:\d\d)")))
+    EXPECT_TRUE(std::regex_match(
+        text, std::regex(R"(1\.0\.0 Build [A-Z][a-z]{2} [ 123]\d \d{4} \d\d:\d\d:\d\d)")))
         << text;
 }
 
@@ -48,14 +49,16 @@ TEST_P(FirmwareVersion, IsFormedFromAnswerBytesTenToTwelve)
     QVRX_GetFirmwareVersion(handle, text);
 
     EXPECT_STREQ(text, GetParam().text);
-    EXPECT_TRUE(std::all_of(text + strlen(text), text + sizeof text, [](char c) { return c == 0; }));
+    EXPECT_TRUE(
+        std::all_of(text + strlen(text), text + sizeof text, [](char c) { return c == 0; }));
     EXPECT_TRUE(logged(" USB::Firmware Version Array from DEV SN000001: fc,0,0,29,29..."));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, FirmwareVersion,
-                         ::testing::Values(FirmwareCase{12, 34, 5, "Firmware ATX: 1.2 STM: 3.4.5"},
-                                           FirmwareCase{0, 9, 255, "Firmware ATX: 0.0 STM: 0.9.255"},
-                                           FirmwareCase{255, 100, 0, "Firmware ATX: 25.5 STM: 10.0.0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, FirmwareVersion,
+    ::testing::Values(FirmwareCase{12, 34, 5, "Firmware ATX: 1.2 STM: 3.4.5"},
+                      FirmwareCase{0, 9, 255, "Firmware ATX: 0.0 STM: 0.9.255"},
+                      FirmwareCase{255, 100, 0, "Firmware ATX: 25.5 STM: 10.0.0"}));
 
 TEST_F(Texts, CallbackGetsEachLineAndCanBeRemoved)
 {

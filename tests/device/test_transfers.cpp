@@ -40,7 +40,8 @@ TEST_F(Transfers, ReadDeliversAnAnswerAndLogsTimeoutsOnlyWhenAsked)
     EXPECT_EQ(QVRX_Read(handle, answer.data(), 64, 100, 0), LIBUSB_ERROR_TIMEOUT);
     EXPECT_TRUE(captured_lines().empty());
     EXPECT_EQ(QVRX_Read(handle, answer.data(), 64, 100, 1), LIBUSB_ERROR_TIMEOUT);
-    EXPECT_TRUE(logged(" USB Return Code LIBUSB_ERROR_TIMEOUT: Required 64 bytes, received 0 bytes"));
+    EXPECT_TRUE(
+        logged(" USB Return Code LIBUSB_ERROR_TIMEOUT: Required 64 bytes, received 0 bytes"));
 }
 
 TEST_F(Transfers, RequestWithoutReplyOnlySends)
@@ -120,6 +121,7 @@ TEST_F(Transfers, SilentBoardGivesAZeroAnswer)
     QVRX_GetFirmwareVersion(handle, text);
 
     EXPECT_STREQ(text, "Firmware ATX: 0.0 STM: 0.0.0");
-    EXPECT_TRUE(logged(" USB Return Code LIBUSB_ERROR_TIMEOUT: Required 64 bytes, received 0 bytes"));
+    EXPECT_TRUE(
+        logged(" USB Return Code LIBUSB_ERROR_TIMEOUT: Required 64 bytes, received 0 bytes"));
     EXPECT_TRUE(logged(" RECEIVED -7 bytes: 0,0,0,0,0,0,0,0...0,0..."));
 }

@@ -1,5 +1,6 @@
 #include "tcolor.h"
 
+#include <QVariant>
 #include <gtest/gtest.h>
 
 TEST(TColor, StoresBlueInTheHighByte)
@@ -29,4 +30,12 @@ TEST(TColor, IsItsOwnMetaType)
 {
     EXPECT_STREQ(QMetaType::fromType<TColor>().name(), "TColor");
     EXPECT_NE(QMetaType::fromType<TColor>(), QMetaType::fromType<qint32>());
+}
+
+TEST(TColor, ConvertsFromNumbersAndColoursInAVariant)
+{
+    EXPECT_EQ(QVariant(qint32(clBtnFace)).value<TColor>(), clBtnFace);
+    EXPECT_EQ(QVariant(0x563412).value<TColor>(), TColor(0x563412));
+    EXPECT_EQ(QVariant(QColor(0x12, 0x34, 0x56)).value<TColor>(), TColor(0x563412));
+    EXPECT_EQ(QVariant::fromValue(clRed).toInt(), 0x0000FF);
 }

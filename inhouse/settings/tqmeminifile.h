@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// An ini file held in memory: "[section]" headers and "key=value" lines, section and key names
+// compared without regard to case, written back only when asked (flush). Comments and blank
+// lines are not kept. Numbers are written in the user's format and read with "," or ".".
+class TQmeminifile
+{
+public:
+    // A missing or unreadable file gives an empty store.
+    explicit TQmeminifile(const QString &FileName);
+
+    QString FileName() const { return file_name; }
+
+    QString ReadString(const QString &Section, const QString &Ident, const QString &Default) const;
+    int ReadInteger(const QString &Section, const QString &Ident, int Default) const;
+    bool ReadBool(const QString &Section, const QString &Ident, bool Default) const;
+    // A missing key, or one that holds the default's own text, gives Default bit for bit; a
+    // text that is no finite number (garbage, "nan", "inf") also gives Default.
+    double ReadFloat(const QString &Section, const QString &Ident, double Default) const;
+
+    void WriteString(const QString &Section, const QString &Ident, const QString &Value);
+    void WriteInteger(const QString &Section, const QString &Ident, int Value);
+    void WriteBool(const QString &Section, const QString &Ident, bool Value);
+    void WriteFloat(const QString &Section, const QString &Ident, double Value);
+
+    bool SectionExists(const QString &Section) const;
+    bool ValueExists(const QString &Section, const QString &Ident) const;
+    QStringList ReadSections() const;
+    QStringList ReadSection(const QString &Section) const; // the keys, in file order
+    void EraseSection(const QString &Section);
+    void DeleteKey(const QString &Section, const QString &Ident);
+
+    // Writes (raus) or reads an alignment by its name: alNone, alTop, alBottom, alLeft, alRight,
+    // alClient, for any enumeration with these six values in this order. An unknown name reads
+    // as `value`.
+    template <typename Align>
+    Align reg_talign(bool raus, const QString &section, const QString &bezeichner, Align value)
+    {
+        const int index = align_index(raus, section, bezeichner, static_cast<int>(value));
+        return index < 0 ? value : static_cast<Align>(index);
+    }
+
+    // The whole content as file text, and its write-back through a temporary file that is
+    // renamed over the old one. False (and the old file intact) when the write fails.
+    QString text() const;
+    bool flush() const;
+
+    // How numbers are written: the user's decimal separator ("," or "."), up to 15 digits.
+    static QString float_to_text(double value);
+
+private:
+    struct entry
+    {
+        QString key;
+        QString value;
+    };
+    struct section
+    {
+        QString name;
+        std::vector<entry> entries;
+    };
+
+    int align_index(bool raus, const QString &section, const QString &bezeichner, int value);
+    const section *find_section(const QString &name) const;
+    section &section_for_write(const QString &name);
+    const entry *find_entry(const QString &Section, const QString &Ident) const;
+    void parse(const QString &content);
+
+    QString file_name;
+    std::vector<section> sections;
+};

@@ -1,0 +1,434 @@
+#include "k_fbutton.h"
+#include "tflatpanelunit.h"
+#include "tflatbuttonunit.h"
+#include "tflatspeedbuttonunit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEnterEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown, active window with two flat buttons side by side.
+struct Buttons : ::testing::Test
+{
+    QWidget window;
+    TFlatButton *a = new TFlatButton(&window);
+    TFlatButton *b = new TFlatButton(&window);
+    QStringList events;
+
+    void SetUp() override
+    {
+        window.resize(200, 100);
+        b->move(50, 0);
+        for (TFlatButton *button : {a, b}) {
+            const QString name = button == a ? "a" : "b";
+            button->Onmyrepaint = [this, name](QObject *) { events << name + " myrepaint"; };
+            button->OnClick = [this, name](QObject *) { events << name + " click"; };
+        }
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void group(int index, bool allow_all_up)
+    {
+        for (TFlatButton *button : {a, b}) {
+            button->set_GroupIndex(index);
+            button->set_AllowAllUp(allow_all_up);
+        }
+        events.clear();
+    }
+};
+
+void send_enter(QWidget *w)
+{
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
+    QCoreApplication::sendEvent(w, &enter);
+}
+
+void send_leave(QWidget *w)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &leave);
+}
+
+} // namespace
+
+TEST_F(Buttons, DownWithoutGroupStaysUpButFiresMyrepaint)
+{
+    a->set_Down(true);
+    EXPECT_FALSE(a->Down());
+    EXPECT_EQ(a->State(), bsUp);
+    EXPECT_EQ(events, QStringList({"a myrepaint"}));
+}
+
+TEST_F(Buttons, OneDownPerGroupAndRefusedRelease)
+{
+    group(1, false);
+    a->set_Down(true);
+    b->set_Down(true);
+    EXPECT_FALSE(a->Down());
+    EXPECT_EQ(a->State(), bsUp);
+    EXPECT_TRUE(b->Down());
+    EXPECT_EQ(b->State(), bsExclusive);
+    EXPECT_EQ(events, QStringList({"a myrepaint", "a myrepaint", "b myrepaint"}));
+
+    events.clear();
+    b->set_Down(false); // the group does not allow all up
+    EXPECT_TRUE(b->Down());
+    EXPECT_TRUE(events.isEmpty());
+
+    b->set_AllowAllUp(true); // tells the group
+    EXPECT_TRUE(a->AllowAllUp());
+    b->set_Down(false);
+    EXPECT_FALSE(b->Down());
+}
+
+TEST_F(Buttons, NegativeGroupIsNeverReleasedByItsGroup)
+{
+    group(-2, true);
+    a->set_Down(true);
+    b->set_Down(true);
+    EXPECT_TRUE(a->Down());
+    EXPECT_TRUE(b->Down());
+}
+
+TEST_F(Buttons, GroupsNeedTheSameParentAndTheSameButtonFamily)
+{
+    group(1, true);
+    QWidget other_panel(&window);
+    auto *elsewhere = new TFlatButton(&other_panel);
+    auto *speed = new TFlatSpeedButton(&window);
+    auto *toggle = new Tfbutton(&window); // a flat button too: same family
+    for (FlatButtonCore *button : std::initializer_list<FlatButtonCore *>{elsewhere, speed, toggle}) {
+        button->set_GroupIndex(1);
+        button->set_AllowAllUp(true);
+    }
+    a->set_Down(true);
+    elsewhere->set_Down(true);
+    speed->set_Down(true);
+    EXPECT_TRUE(a->Down());
+    EXPECT_TRUE(elsewhere->Down());
+    EXPECT_TRUE(speed->Down());
+    toggle->set_Down(true);
+    EXPECT_FALSE(a->Down());
+    EXPECT_TRUE(speed->Down());
+    EXPECT_TRUE(elsewhere->Down());
+}
+
+TEST_F(Buttons, PressDragAndReleaseInside)
+{
+    QTest::mousePress(a, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(a->State(), bsDown);
+    EXPECT_TRUE(a->dragging());
+    EXPECT_TRUE(a->hasFocus());
+    QTest::mouseMove(a, QPoint(40, 5));
+    EXPECT_EQ(a->State(), bsUp);
+    QTest::mouseMove(a, QPoint(5, 5));
+    EXPECT_EQ(a->State(), bsDown);
+    QTest::mouseRelease(a, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(a->State(), bsUp);
+    EXPECT_FALSE(a->dragging());
+    EXPECT_EQ(events, QStringList({"a click"}));
+}
+
+TEST_F(Buttons, ReleaseOnTheBottomOrRightNeighbourRowIsOutside)
+{
+    for (const QPoint &outside : {QPoint(5, a->height()), QPoint(a->width(), 5)}) {
+        QTest::mousePress(a, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(a, Qt::LeftButton, {}, outside);
+        EXPECT_EQ(a->State(), bsUp);
+        EXPECT_FALSE(a->dragging());
+    }
+    QTest::mousePress(a, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(a, Qt::LeftButton, {}, QPoint(a->width() - 1, a->height() - 1));
+    EXPECT_EQ(events, QStringList({"a click"}));
+}
+
+TEST_F(Buttons, OnlyTheLeftButtonEndsAPress)
+{
+    QTest::mousePress(a, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(a, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(a->dragging());
+    EXPECT_TRUE(events.isEmpty());
+    QTest::mouseClick(a, Qt::RightButton, {}, QPoint(5, 5)); // a right press presses nothing
+    EXPECT_TRUE(events.isEmpty());
+    QTest::mouseRelease(a, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(events, QStringList({"a click"}));
+}
+
+TEST_F(Buttons, ToggleLatchesAndReleasesByClicks)
+{
+    group(1, true);
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_TRUE(a->Down());
+    EXPECT_EQ(a->State(), bsExclusive);
+    QTest::mousePress(a, Qt::LeftButton);
+    EXPECT_EQ(a->State(), bsExclusive); // a down button stays latched while pressed
+    QTest::mouseRelease(a, Qt::LeftButton);
+    EXPECT_FALSE(a->Down());
+    EXPECT_EQ(a->State(), bsUp);
+    EXPECT_EQ(events, QStringList({"a myrepaint", "a click", "a myrepaint", "a click"}));
+
+    group(1, false);
+    QTest::mouseClick(a, Qt::LeftButton);
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_TRUE(a->Down());
+    EXPECT_EQ(a->State(), bsExclusive);
+}
+
+TEST_F(Buttons, SpaceBarPressesAndClicks)
+{
+    group(1, true);
+    a->setFocus();
+    QTest::keyPress(a, Qt::Key_Space);
+    EXPECT_TRUE(a->Down());
+    QTest::keyRelease(a, Qt::Key_Space);
+    EXPECT_FALSE(a->Down());
+    EXPECT_EQ(events.count("a click"), 1);
+
+    group(1, false);
+    QTest::keyClick(a, Qt::Key_Space);
+    EXPECT_TRUE(a->Down());
+
+    b->setFocus();
+    QTest::keyPress(b, Qt::Key_Space); // ungrouped after all
+    b->set_GroupIndex(0);
+    QTest::keyPress(b, Qt::Key_Space);
+    EXPECT_EQ(b->State(), bsDown);
+    QTest::keyRelease(b, Qt::Key_Space);
+    EXPECT_EQ(b->State(), bsUp);
+    EXPECT_EQ(events.count("b click"), 1);
+}
+
+TEST_F(Buttons, DisabledButtonsIgnoreTheMouseAndComeBackLatched)
+{
+    group(1, true);
+    a->set_Down(true);
+    a->setEnabled(false);
+    EXPECT_EQ(a->State(), bsDisabled);
+    events.clear();
+    QTest::mouseClick(a, Qt::LeftButton);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(a->Down());
+    a->setEnabled(true);
+    EXPECT_EQ(a->State(), bsExclusive);
+    a->set_Down(false);
+    a->setEnabled(false);
+    a->setEnabled(true);
+    EXPECT_EQ(a->State(), bsUp);
+}
+
+TEST_F(Buttons, HotFollowsThePointerAndFocusButNotWhileDragging)
+{
+    send_enter(a);
+    EXPECT_TRUE(a->hot());
+    send_enter(b); // one hot button per family
+    EXPECT_FALSE(a->hot());
+    EXPECT_TRUE(b->hot());
+
+    QTest::mousePress(b, Qt::LeftButton);
+    send_leave(b);
+    EXPECT_TRUE(b->hot());
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-5, 5));
+    EXPECT_FALSE(b->hot());
+
+    a->setFocus();
+    EXPECT_TRUE(a->hot());
+    b->setFocus();
+    EXPECT_FALSE(a->hot());
+}
+
+TEST_F(Buttons, DoubleClickFiresOnlyOnADownButton)
+{
+    int double_clicks = 0;
+    a->OnDblClick = [&](QObject *) { ++double_clicks; };
+    QTest::mouseDClick(a, Qt::LeftButton);
+    EXPECT_EQ(double_clicks, 0);
+    group(1, true);
+    a->set_Down(true);
+    QTest::mouseDClick(a, Qt::LeftButton);
+    EXPECT_EQ(double_clicks, 1);
+}
+
+TEST(FlatButtonGlyph, StripWidthDecidesTheNumberOfImages)
+{
+    TFlatButton button;
+    const auto strip = [](int w, int h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    button.setGlyph(strip(64, 16));
+    EXPECT_EQ(button.NumGlyphs(), 4);
+    button.setGlyph(strip(80, 16));
+    EXPECT_EQ(button.NumGlyphs(), 1);
+    button.setNumGlyphs(3);
+    button.setGlyph(strip(50, 16));
+    EXPECT_EQ(button.NumGlyphs(), 3);
+    button.setGlyph(QImage());
+    EXPECT_EQ(button.NumGlyphs(), 3);
+    button.setMargin(-2);
+    EXPECT_EQ(button.Margin(), -1);
+}
+
+TEST(FlatButtonGlyph, DrawsTheStateImageWithTheMaskColourTransparent)
+{
+    // Two 4 x 4 images: the first green, the second (disabled) red, each with a white mask
+    // pixel in the bottom-left corner.
+    QImage strip(8, 4, QImage::Format_RGB32);
+    strip.fill(Qt::green);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x)
+            strip.setPixelColor(x, y, Qt::red);
+    strip.setPixelColor(0, 3, Qt::white);
+    strip.setPixelColor(4, 3, Qt::white);
+
+    TFlatButton button;
+    button.resize(12, 12);
+    button.setColor(clBlue);
+    button.setGlyph(strip);
+    ASSERT_EQ(button.NumGlyphs(), 2);
+    QImage image = button.grab().toImage();
+    const QPoint at = button.GlyphPos();
+    EXPECT_EQ(at, QPoint(4, 4));
+    EXPECT_EQ(image.pixelColor(at + QPoint(1, 1)), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(at + QPoint(0, 3)), QColor(Qt::blue)); // masked: the face
+    button.setEnabled(false);
+    image = button.grab().toImage();
+    EXPECT_EQ(image.pixelColor(at + QPoint(1, 1)), QColor(Qt::red));
+}
+
+TEST(FlatButtonPaint, WithoutGlyphAndCaptionOnlyFaceAndFrame)
+{
+    TFlatSpeedButton speed;
+    speed.resize(10, 10);
+    speed.setColor(0x102030);
+    speed.setBorderwidth(0);
+    QImage image = speed.grab().toImage();
+    EXPECT_EQ(to_tcolor(image.pixelColor(0, 0)), TColor(0x102030));
+    EXPECT_EQ(to_tcolor(image.pixelColor(9, 9)), TColor(0x102030));
+    speed.setBorderwidth(1);
+    image = speed.grab().toImage();
+    EXPECT_EQ(to_tcolor(image.pixelColor(0, 0)), speed.ColorBorder());
+}
+
+TEST(FlatButtonColours, AdvancedColoursDeriveFromTheFace)
+{
+    TFlatButton button;
+    button.setColor(rgb_color(100, 100, 100));
+    button.setUseAdvColors(true);
+    EXPECT_TRUE(button.ParentColor());
+    button.setParentColor(false);
+    button.setColor(rgb_color(100, 100, 100));
+    button.setAdvColorDown(20);
+    EXPECT_EQ(button.ColorDown(), adv_shade_color(rgb_color(100, 100, 100), 0, 20, true));
+    EXPECT_EQ(button.ColorFocused(), adv_shade_color(rgb_color(100, 100, 100), 0, 10, false));
+}
+
+TEST(FlatButtonDialog, ClickGivesTheModalResult)
+{
+    QDialog dialog;
+    auto *ok = new TFlatButton(&dialog);
+    ok->setModalResult(QDialog::Accepted);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(Buttons, TfbuttonColoursFollowDown)
+{
+    auto *start = new Tfbutton(&window);
+    auto *freeze = new Tfbutton(&window);
+    EXPECT_EQ(start->size(), QSize(100, 30));
+    EXPECT_EQ(start->Color(), TColor(0xC6BDB2));
+    EXPECT_EQ(start->ColorDown(), TColor(0xE6B911));
+    int clicks = 0;
+    start->OnClick = [&](QObject *) { ++clicks; };
+    for (Tfbutton *t : {start, freeze}) {
+        t->set_GroupIndex(1);
+        t->set_AllowAllUp(true);
+    }
+
+    start->set_Down(true);
+    EXPECT_EQ(start->ColorBorder(), TColor(0xE6B911));
+    EXPECT_EQ(start->ColorHighLight(), TColor(0xE6B911));
+    EXPECT_EQ(clicks, 0);
+    freeze->set_Down(true); // releases start through the group
+    EXPECT_FALSE(start->Down());
+    EXPECT_EQ(start->ColorShadow(), TColor(0xC6BDB2));
+    EXPECT_EQ(start->ColorFocused(), TColor(0xC6BDB2));
+
+    start->set_GroupIndex(0);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(start->ColorBorder(), TColor(0xC6BDB2));
+
+    start->set_GroupIndex(1);
+    start->doclick();
+    EXPECT_TRUE(start->Down());
+    EXPECT_EQ(clicks, 2);
+
+    const QImage face = start->grab().toImage();
+    EXPECT_EQ(to_tcolor(face.pixelColor(0, 0)), TColor(0xE6B911));
+    EXPECT_EQ(to_tcolor(face.pixelColor(50, 15)), TColor(0xE6B911));
+}
+
+TEST(Tfbutton, SwitchingEnabledRemovesStrikeOut)
+{
+    for (bool enabled : {false, true}) {
+        Tfbutton button;
+        if (enabled)
+            button.setEnabled(false);
+        QFont f = button.font();
+        f.setStrikeOut(true);
+        button.setFont(f);
+        button.setEnabled(enabled);
+        EXPECT_FALSE(button.font().strikeOut()) << enabled;
+    }
+}
+
+TEST_F(Buttons, AcceleratorTogglesAGroupedButtonAndClicks)
+{
+    group(1, true);
+    a->setCaption("&Start");
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(a->Down());
+    EXPECT_EQ(events, QStringList({"a myrepaint", "a click"}));
+    a->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(events.count("a click"), 1);
+}
+
+TEST(FlatButtonPaint, DefaultButtonHasATwoPixelBorderWhileUp)
+{
+    TFlatButton button;
+    button.resize(10, 10);
+    button.setColor(0x102030);
+    button.setColorBorder(0x0000FF);
+    button.setDefault(true);
+    QImage image = button.grab().toImage();
+    EXPECT_EQ(to_tcolor(image.pixelColor(1, 1)), TColor(0x0000FF));
+    EXPECT_EQ(to_tcolor(image.pixelColor(2, 2)), TColor(0x102030));
+    button.setDefault(false);
+    image = button.grab().toImage();
+    EXPECT_EQ(to_tcolor(image.pixelColor(1, 1)), TColor(0x102030));
+}
+
+TEST(FlatButtonColours, FollowsTheParentPanelUntilGivenItsOwn)
+{
+    TFlatPanel panel;
+    auto *button = new TFlatSpeedButton(&panel);
+    panel.setColor(0x203040);
+    EXPECT_TRUE(button->ParentColor());
+    EXPECT_EQ(button->Color(), TColor(0x203040));
+    button->setColor(0x000080);
+    panel.setColor(0x405060);
+    EXPECT_FALSE(button->ParentColor());
+    EXPECT_EQ(button->Color(), TColor(0x000080));
+}

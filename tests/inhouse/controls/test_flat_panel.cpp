@@ -1,0 +1,144 @@
+#include "quarn2014.h"
+#include "tflatpanelunit.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct ShownPanel : ::testing::Test
+{
+    QWidget window;
+    TFlatPanel *panel = new TFlatPanel(&window);
+
+    void SetUp() override
+    {
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+} // namespace
+
+TEST(TFlatPanel, Defaults)
+{
+    TFPanel panel;
+    EXPECT_EQ(panel.geometry(), QRect(0, 0, 185, 41));
+    EXPECT_EQ(panel.ColorHighLight(), TColor(0x8396A0));
+    EXPECT_EQ(panel.ColorShadow(), TColor(0x8396A0));
+    EXPECT_EQ(panel.Color(), clBtnFace);
+    EXPECT_EQ(panel.Alignment(), taCenter);
+    EXPECT_FALSE(panel.Transparent());
+    EXPECT_EQ(panel.padding(), QMargins());
+    EXPECT_EQ(panel.Align(), alNone);
+    panel.set_framecolor(7, clRed); // unknown index: nothing changes
+    EXPECT_EQ(panel.ColorHighLight(), TColor(0x8396A0));
+    EXPECT_EQ(panel.ColorShadow(), TColor(0x8396A0));
+}
+
+TEST(TFlatPanel, DockedChildrenStayInsideTheFrameAndThePadding)
+{
+    TFPanel outer;
+    outer.resize(100, 60);
+    auto *inner = new TFPanel(&outer);
+    inner->setAlign(alClient);
+    EXPECT_EQ(inner->Align(), alClient);
+    EXPECT_EQ(inner->geometry(), QRect(1, 1, 98, 58));
+    outer.setPadding(QMargins(2, 3, 4, 5));
+    EXPECT_EQ(inner->geometry(), QRect(3, 4, 92, 50));
+    outer.resize(120, 60);
+    outer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&outer));
+    outer.resize(130, 70);
+    EXPECT_EQ(inner->geometry(), QRect(3, 4, 122, 60));
+}
+
+TEST(TFlatPanel, PaintsFillAndFrameWithoutText)
+{
+    TFPanel panel;
+    panel.resize(10, 8);
+    panel.setColor(0x112233);
+    panel.setColorHighLight(0x00FF00);
+    panel.setColorShadow(0x0000FF);
+    const QImage image = panel.grab().toImage();
+    EXPECT_EQ(to_tcolor(image.pixelColor(0, 0)), TColor(0x00FF00));
+    EXPECT_EQ(to_tcolor(image.pixelColor(0, 6)), TColor(0x00FF00));
+    EXPECT_EQ(to_tcolor(image.pixelColor(9, 0)), TColor(0x0000FF));
+    EXPECT_EQ(to_tcolor(image.pixelColor(0, 7)), TColor(0x0000FF));
+    EXPECT_EQ(to_tcolor(image.pixelColor(5, 4)), TColor(0x112233));
+}
+
+TEST_F(ShownPanel, EveryVisibleChangeRepaints)
+{
+    const std::vector<std::function<void()>> changes = {
+        [&] { panel->setCaption("Results"); },
+        [&] { panel->setEnabled(false); },
+        [&] { panel->setEnabled(true); },
+        [&] { panel->setTransparent(true); },
+        [&] { panel->setColorHighLight(clRed); },
+        [&] { panel->setColorShadow(clBlue); },
+        [&] { panel->setAlignment(taLeftJustify); },
+    };
+    PaintCounter counter;
+    panel->installEventFilter(&counter);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        changes[i]();
+        QCoreApplication::processEvents();
+        EXPECT_GT(counter.paints, 0) << "change " << i;
+    }
+}
+
+TEST_F(ShownPanel, ClickNeedsTheLeftButtonReleasedInside)
+{
+    int clicks = 0, double_clicks = 0, resizes = 0;
+    QStringList mouse;
+    panel->OnClick = [&](QObject *sender) {
+        EXPECT_EQ(sender, panel);
+        ++clicks;
+    };
+    panel->OnDblClick = [&](QObject *) { ++double_clicks; };
+    panel->OnResize = [&](QObject *) { ++resizes; };
+    panel->OnMouseDown = [&](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        mouse << QString("down %1 %2").arg(x).arg(y);
+    };
+
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 4));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(mouse, QStringList({"down 3 4"}));
+    QTest::mouseClick(panel, Qt::RightButton);
+    EXPECT_EQ(clicks, 1);
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 4));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(3, panel->height()));
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseDClick(panel, Qt::LeftButton);
+    EXPECT_EQ(double_clicks, 1);
+    panel->resize(50, 50);
+    EXPECT_EQ(resizes, 1);
+}
+
+TEST(TFlatPanel, LayoutsSetPropertiesByNameFromPlainNumbers)
+{
+    TFPanel panel;
+    EXPECT_TRUE(panel.setProperty("Color", 0x112233));
+    EXPECT_EQ(panel.Color(), TColor(0x112233));
+    EXPECT_TRUE(panel.setProperty("ColorShadow", qint32(clBtnShadow)));
+    EXPECT_EQ(panel.ColorShadow(), clBtnShadow);
+    EXPECT_TRUE(panel.setProperty("Alignment", int(taRightJustify)));
+    EXPECT_EQ(panel.Alignment(), taRightJustify);
+    EXPECT_EQ(panel.property("Color").value<TColor>(), TColor(0x112233));
+}

@@ -1,0 +1,155 @@
+#include "tqmeminifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+namespace {
+
+QString write_file(const QTemporaryDir &dir, const char *content)
+{
+    const QString name = dir.filePath(QStringLiteral("s.ini"));
+    QFile f(name);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return name;
+}
+
+class LocaleGuard
+{
+public:
+    explicit LocaleGuard(QLocale::Language language) { QLocale::setDefault(QLocale(language)); }
+    ~LocaleGuard() { QLocale::setDefault(QLocale::c()); }
+};
+
+} // namespace
+
+TEST(TQmeminifile, ReadsTheIniLayoutWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    const QString name = write_file(dir, "; comment\r\nstray=1\r\n[f_main]\r\n top = 12 \r\n"
+                                         "Caption=a=b\r\n[Odd [x]]\r\nkey with blanks=v\r\n"
+                                         "[F_MAIN]\r\nleft=7\r\ntop=13\r\n");
+    TQmeminifile ini(name);
+    EXPECT_EQ(ini.ReadInteger("F_Main", "TOP", 0), 13); // repeated section and key: last wins
+    EXPECT_EQ(ini.ReadInteger("f_main", "left", 0), 7);
+    EXPECT_EQ(ini.ReadString("f_main", "caption", ""), "a=b");
+    EXPECT_EQ(ini.ReadString("odd [x]", "KEY WITH BLANKS", ""), "v");
+    EXPECT_EQ(ini.ReadSections(), QStringList({"f_main", "Odd [x]"}));
+    EXPECT_FALSE(ini.ValueExists("f_main", "stray"));
+    EXPECT_EQ(ini.ReadString("none", "x", "dflt"), "dflt");
+}
+
+TEST(TQmeminifile, IntegersAndBooleansFallBackOnGarbage)
+{
+    QTemporaryDir dir;
+    TQmeminifile ini(write_file(dir, "[s]\na=abc\nb=2\nc=0\nd=\ne=99999999999\n"));
+    EXPECT_EQ(ini.ReadInteger("s", "a", 5), 5);
+    EXPECT_EQ(ini.ReadInteger("s", "e", 5), 5);
+    EXPECT_TRUE(ini.ReadBool("s", "b", false));
+    EXPECT_FALSE(ini.ReadBool("s", "c", true));
+    EXPECT_TRUE(ini.ReadBool("s", "d", true));
+    EXPECT_FALSE(ini.ReadBool("s", "a", false));
+}
+
+TEST(TQmeminifile, FloatsReadWithEitherSeparatorOnEitherLocale)
+{
+    QTemporaryDir dir;
+    const QString name = write_file(dir, "[s]\ncomma=0,5\npoint=0.5\nexp=1,5E-5\n"
+                                         "garbage=abc\nnan=nan\ninf=inf\nempty=\n");
+    for (auto language : {QLocale::German, QLocale::English}) {
+        LocaleGuard guard(language);
+        TQmeminifile ini(name);
+        EXPECT_EQ(ini.ReadFloat("s", "comma", 7), 0.5);
+        EXPECT_EQ(ini.ReadFloat("s", "point", 7), 0.5);
+        EXPECT_EQ(ini.ReadFloat("s", "exp", 7), 1.5e-5);
+        for (const char *key : {"garbage", "nan", "inf", "empty"})
+            EXPECT_EQ(ini.ReadFloat("s", key, 7), 7) << key;
+        // A missing key gives the default bit for bit, also a signed NaN.
+        const double odd = std::bit_cast<double>(0xFFF8000000000123ull);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ini.ReadFloat("s", "missing", odd)),
+                  std::bit_cast<std::uint64_t>(odd));
+    }
+}
+
+TEST(TQmeminifile, WritesTheUsersSeparatorAndReadsItBack)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("w.ini");
+    const struct
+    {
+        QLocale::Language language;
+        const char *half;
+    } cases[] = {{QLocale::German, "0,5"}, {QLocale::English, "0.5"}};
+    for (const auto &c : cases) {
+        LocaleGuard guard(c.language);
+        TQmeminifile ini(name);
+        ini.WriteFloat("s", "half", 0.5);
+        ini.WriteFloat("s", "big", 2048);
+        ini.WriteFloat("s", "tiny", 1.25e-20);
+        ini.WriteFloat("s", "third", 1.0 / 3);
+        ASSERT_TRUE(ini.flush());
+        TQmeminifile back(name);
+        EXPECT_EQ(back.ReadString("s", "half", ""), c.half);
+        EXPECT_EQ(back.ReadString("s", "big", ""), "2048");
+        EXPECT_EQ(back.ReadFloat("s", "tiny", 0), 1.25e-20);
+        EXPECT_NEAR(back.ReadFloat("s", "third", 0), 1.0 / 3, 1e-15);
+    }
+}
+
+TEST(TQmeminifile, RoundTripKeepsSectionsKeysAndOrder)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("r.ini");
+    {
+        TQmeminifile ini(name);
+        ini.WriteString("f_main", "Caption", "x = y");
+        ini.WriteInteger("f_main", "top", -3);
+        ini.WriteBool("f_main", "cb_checked", true);
+        ini.WriteString("F_MAIN", "CAPTION", "replaced"); // same key, other case
+        ini.WriteString("fr_dia", "txt", "two\r\nlines");
+        ini.WriteString("empty", "k", "");
+        ASSERT_TRUE(ini.flush());
+    }
+    TQmeminifile back(name);
+    EXPECT_EQ(back.text(), "[f_main]\nCaption=replaced\ntop=-3\ncb_checked=1\n\n"
+                           "[fr_dia]\ntxt=two  lines\n\n[empty]\nk=\n\n");
+    EXPECT_TRUE(back.ValueExists("EMPTY", "K"));
+    back.DeleteKey("f_main", "TOP");
+    back.EraseSection("Fr_Dia");
+    EXPECT_EQ(back.ReadSection("f_main"), QStringList({"Caption", "cb_checked"}));
+    EXPECT_FALSE(back.SectionExists("fr_dia"));
+}
+
+TEST(TQmeminifile, FailedWriteBackIsReportedAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    TQmeminifile missing_folder(dir.filePath("no/such/folder/x.ini"));
+    missing_folder.WriteInteger("s", "a", 1);
+    EXPECT_FALSE(missing_folder.flush());
+
+    // A folder where the file should be: the write cannot replace it.
+    QDir(dir.path()).mkdir("taken.ini");
+    TQmeminifile on_folder(dir.filePath("taken.ini"));
+    on_folder.WriteInteger("s", "a", 1);
+    EXPECT_FALSE(on_folder.flush());
+    EXPECT_TRUE(QFileInfo(dir.filePath("taken.ini")).isDir());
+    EXPECT_FALSE(TQmeminifile(QString()).flush());
+}
+
+TEST(TQmeminifile, AlignmentsByName)
+{
+    enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+    QTemporaryDir dir;
+    TQmeminifile ini(write_file(dir, "[s]\na=ALCLIENT\nb=alSideways\n"));
+    EXPECT_EQ(ini.reg_talign(false, "s", "a", TAlign::alTop), TAlign::alClient);
+    EXPECT_EQ(ini.reg_talign(false, "s", "b", TAlign::alTop), TAlign::alTop);
+    EXPECT_EQ(ini.reg_talign(false, "s", "missing", TAlign::alLeft), TAlign::alLeft);
+    EXPECT_EQ(ini.reg_talign(true, "s", "c", TAlign::alBottom), TAlign::alBottom);
+    EXPECT_EQ(ini.ReadString("s", "c", ""), "alBottom");
+}
