@@ -36,6 +36,7 @@ void SpectrumEvaluation::fit_working_spectra(int count)
         spek_mean_.resize(size);
         spek_sg_.resize(size);
         spek_show_.resize(size);
+        running_sum_.resize(size);
     }
 }
 
@@ -128,26 +129,31 @@ void SpectrumEvaluation::noise_level(std::span<const float> p, const SpectrumSet
 void SpectrumEvaluation::median_frequency(std::span<const float> p)
 {
     check_spectrum(p);
+    fit_working_spectra(anz()); // called on its own after a reset to another length
     const int i0 = band_start();
     const int last = anz() - 1 - i0;
-    float total = 0;
-    for (int i = i0; i <= last; ++i)
-        total += p[i];
-    const float half = total / 2;
+    const int end = std::max(last, i0); // i0 itself is always looked at
+
+    // One pass of running sums (single precision, from i0 upward) gives the total and every
+    // partial sum the search compares with half of it.
+    float sum = 0;
+    for (int i = i0; i <= end; ++i) {
+        sum += p[i];
+        running_sum_[i] = sum;
+    }
+    const float half = (last >= i0 ? running_sum_[last] : 0.0f) / 2;
 
     // The first line at which the running sum reaches half the total; index 0 does not
-    // count. The search stays inside the band (i0 itself is always looked at), so a NaN in
-    // the spectrum cannot carry it past the end.
-    int k = 0;
-    float sum = 0;
-    int i = i0;
-    do {
-        sum += p[i];
-        if (sum >= half)
+    // count. The search stays inside the band, so a NaN, which keeps the sums from ever
+    // reaching half, cannot carry it past the end: it then gives the band's first line.
+    int k = i0;
+    for (int i = i0; i <= end; ++i) {
+        if (i != 0 && running_sum_[i] >= half) {
             k = i;
-        ++i;
-    } while (k == 0 && i <= last);
-    values.fmean = (*fft_x_)[k == 0 ? i0 : k];
+            break;
+        }
+    }
+    values.fmean = (*fft_x_)[k];
 }
 
 bool SpectrumEvaluation::find_fmax(std::span<const float> p, const SpectrumSettings &settings)

@@ -98,5 +98,6 @@ private:
     Arrsingle spek_mean_;
     Arrsingle spek_sg_;
     Arrsingle spek_show_;
+    Arrsingle running_sum_; // of median_frequency
     o_math math_;
 };

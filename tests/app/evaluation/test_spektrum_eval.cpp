@@ -267,6 +267,12 @@ TEST_F(SpectrumEvaluationTest, MedianStaysInsideTheBand)
     EXPECT_EQ(eval->values.fmean, 0);
 
     EXPECT_THROW(eval->median_frequency(std::vector<float>(n - 1)), std::invalid_argument);
+    eval->reset(256); // working spectra of another length than the spectrum
+    settings.ev_noiserange = 7;
+    eval->noise_level(p, settings);
+    p[600] = 1;
+    eval->median_frequency(p);
+    EXPECT_FLOAT_EQ(eval->values.fmean, x(600));
 }
 
 TEST_F(SpectrumEvaluationTest, FmaxSearchCoversTheBandEnds)
