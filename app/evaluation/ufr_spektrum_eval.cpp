@@ -14,8 +14,8 @@ constexpr int max_smoothing = 50;
 } // namespace
 
 SpectrumEvaluation::SpectrumEvaluation(int fft_channel)
-    : channel_(fft_channel), fft_x_(fft_vecx(fft_channel)),
-      fft_magf_(fft_vecmagf(fft_channel)), fft_anz_(fft_vecanz(fft_channel))
+    : channel_(fft_channel), fft_x_(fft_vecx(fft_channel)), fft_magf_(fft_vecmagf(fft_channel)),
+      fft_anz_(fft_vecanz(fft_channel))
 {
     if (!fft_x_ || !fft_magf_ || !fft_anz_)
         throw std::invalid_argument("SpectrumEvaluation: FFT channel " +
@@ -54,7 +54,8 @@ bool SpectrumEvaluation::calc_fft(std::span<const float> sigI, std::span<const f
                                   float intensity, bool intensity_low,
                                   const SpectrumSettings &settings)
 {
-    if (sigI.size() != sigQ.size() || sigI.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (sigI.size() != sigQ.size() ||
+        sigI.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return false;
     const int n = static_cast<int>(sigI.size());
     if (fft_calc(channel_, sigI.data(), sigQ.data(), sigI.data(), sigQ.data(), 0, n,
@@ -99,8 +100,8 @@ void SpectrumEvaluation::check_spectrum(std::span<const float> p) const
 {
     if (anz() < 1 || p.size() < static_cast<std::size_t>(anz()))
         throw std::invalid_argument("SpectrumEvaluation: the spectrum holds " +
-                                    std::to_string(p.size()) + " values, " +
-                                    std::to_string(anz()) + " lines are needed");
+                                    std::to_string(p.size()) + " values, " + std::to_string(anz()) +
+                                    " lines are needed");
 }
 
 int SpectrumEvaluation::band_start() const

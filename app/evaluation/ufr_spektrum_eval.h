@@ -33,8 +33,8 @@ struct SpectrumValues
     float fmean = 0;
     float fmaxn = 0;
     float fmaxp = 0;
-    float fmax = 0;     // fmaxp or fmaxn by the sign of fmean
-    bool w2 = false;    // warning W2: intensity too low or no maximum frequency found
+    float fmax = 0;      // fmaxp or fmaxn by the sign of fmean
+    bool w2 = false;     // warning W2: intensity too low or no maximum frequency found
     int noise_index = 0; // i0: the noise band is 0 .. i0 and anz - 1 - i0 .. anz - 1
     int ilo = -1;        // index of fmaxn, -1 when not found
     int ihi = -1;        // index of fmaxp, -1 when not found

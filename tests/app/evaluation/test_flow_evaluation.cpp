@@ -111,8 +111,8 @@ TEST(FlowEnvelope, ResistanceIndexOfTheHeartCycle)
     FmaxHistory history;
     history.reset(course_points);
     for (int n = 0; n < 3 * course_points; ++n) {
-        const float ri =
-            history.resistance_index(static_cast<float>(cycle.fmax((n + 0.5) * block_seconds) / 1000));
+        const float ri = history.resistance_index(
+            static_cast<float>(cycle.fmax((n + 0.5) * block_seconds) / 1000));
         ++history.tc_count;
         if (n < 40)
             continue;

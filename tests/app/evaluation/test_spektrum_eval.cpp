@@ -13,9 +13,9 @@
 namespace {
 
 constexpr int n = 1024;
-constexpr int zero_line = n / 2;       // the line of 0 Hz
+constexpr int zero_line = n / 2;         // the line of 0 Hz
 constexpr float line_khz = 1.0f / 51.2f; // spacing of the lines: 1 / (1024 × 0.05 ms)
-constexpr float high_intensity = 1000;  // above the default minimum of 100
+constexpr float high_intensity = 1000;   // above the default minimum of 100
 
 struct Signal
 {
@@ -75,7 +75,7 @@ TEST(SpectrumEvaluationSetup, NeedsAnExistingFftChannel)
 
 TEST_F(SpectrumEvaluationTest, OnePeakAboveTheThreshold)
 {
-    const int j = zero_line + 150; // +2.93 kHz
+    const int j = zero_line + 150;   // +2.93 kHz
     ASSERT_TRUE(calc(tone(j, 2.0))); // 64 > 20
     const SpectrumValues &v = eval->values;
     EXPECT_EQ(v.noise_index, 154); // -7 kHz
@@ -173,8 +173,8 @@ TEST_F(SpectrumEvaluationTest, ShownSpectrumAndFmaxLine)
     const int j = zero_line + 150;
     settings.cb_linesadd = false;
     ASSERT_TRUE(calc(impulse(960)));
-    EXPECT_TRUE(std::equal(eval->spek_show().begin(), eval->spek_show().end(),
-                           eval->spek_sg().begin()));
+    EXPECT_TRUE(
+        std::equal(eval->spek_show().begin(), eval->spek_show().end(), eval->spek_sg().begin()));
 
     settings.cb_linesadd = true;
     ASSERT_TRUE(calc(tone(j, 2.0)));
@@ -228,8 +228,8 @@ TEST_F(SpectrumEvaluationTest, NoiseBandFollowsTheRoundedRange)
         double range;
         int i0;
     };
-    const Case cases[] = {{7, 154}, {6.5, 205}, {7.5, 102}, {0, zero_line}, {9.9, 0},
-                          {10, 0},  {50, 0},    {-3, 666}};
+    const Case cases[] = {{7, 154}, {6.5, 205}, {7.5, 102}, {0, zero_line},
+                          {9.9, 0}, {10, 0},    {50, 0},    {-3, 666}};
     std::vector<float> p(n, 1000.0f);
     for (const Case c : cases) {
         settings.ev_noiserange = c.range;
