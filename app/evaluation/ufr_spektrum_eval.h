@@ -48,8 +48,8 @@ public:
     // Sampling interval of the board in ms (50 µs).
     static constexpr float sample_interval_ms = 0.05f;
 
-    // Works on the given FFT channel, which must exist (fft_create); throws
-    // std::invalid_argument otherwise.
+    // Works on the given FFT channel, which must exist (fft_create; std::invalid_argument
+    // otherwise) and keep existing while this object lives: its vectors are held by address.
     explicit SpectrumEvaluation(int fft_channel = 1);
 
     // At Start: sizes the working spectra to datanz values and forgets the fmax indexes.
