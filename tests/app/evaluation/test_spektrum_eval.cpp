@@ -296,6 +296,29 @@ TEST_F(SpectrumEvaluationTest, FmaxSearchCoversTheBandEnds)
     EXPECT_FALSE(eval->find_fmax(p, settings));
 }
 
+// Not-a-number in the block or in the settings ends every search at the band's end.
+TEST_F(SpectrumEvaluationTest, NotANumberStaysBounded)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Signal s = tone(zero_line + 150, 2.0);
+    s.i[17] = nan;
+    ASSERT_TRUE(calc(s));
+    EXPECT_TRUE(eval->values.w2);
+    EXPECT_FLOAT_EQ(eval->values.fmean, x(154));
+
+    settings.ev_noiserange = nan; // the band then starts at line 0
+    settings.ev_treshfmax = nan;
+    ASSERT_TRUE(calc(tone(zero_line + 150, 2.0)));
+    EXPECT_EQ(eval->values.noise_index, 0);
+    EXPECT_TRUE(eval->values.w2);
+
+    settings = SpectrumSettings{};
+    settings.ev_intensity = nan;
+    ASSERT_TRUE(calc(tone(zero_line + 150, 2.0)));
+    EXPECT_EQ(eval->values.fmax, 0);
+    EXPECT_TRUE(eval->values.w2);
+}
+
 TEST_F(SpectrumEvaluationTest, WaterfallLineLeavesOutTheEnds)
 {
     ASSERT_TRUE(calc(tone(zero_line + 150, 2.0)));
