@@ -1,0 +1,125 @@
+// The evaluation on the synthetic pulsatile flow: about 10 s of blocks evaluated at the
+// layout defaults, as the run does it (mean 2048 off, no gate).
+#include "flowsignal.h"
+#include "h_qfft.h"
+#include "u_pulse.h"
+#include "ufr_spektrum_eval.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double block_seconds = flow_block_samples / flow_sample_rate; // 51.2 ms
+constexpr int course_points = 195;                                      // 10 s of blocks
+
+float sample(const FlowBlock &b, int offset, int k)
+{
+    return static_cast<float>(b[offset + 2 * k] | b[offset + 2 * k + 1] << 8);
+}
+
+struct Course
+{
+    std::vector<float> fmean, fmax, intensity;
+    std::vector<bool> w2;
+    float ri = 0;
+};
+
+class FlowEvaluation : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(fft_create(2), 2); }
+    void TearDown() override { fft_free(); }
+
+    Course evaluate(int blocks)
+    {
+        SpectrumEvaluation spectrum;
+        spectrum.reset(flow_block_samples);
+        FmaxHistory history;
+        history.reset(course_points);
+        const SpectrumSettings defaults;
+        std::vector<float> i(flow_block_samples), q(flow_block_samples), mag(flow_block_samples);
+        Course c;
+        for (int n = 0; n < blocks; ++n) {
+            const FlowBlock b = signal.block(static_cast<std::uint32_t>(n));
+            for (int k = 0; k < flow_block_samples; ++k) {
+                i[k] = sample(b, flow_i_offset, k) - 2048;
+                q[k] = sample(b, flow_q_offset, k) - 2048;
+                mag[k] = std::hypot(i[k], q[k]);
+            }
+            const float intensity = signal_intensity(mag);
+            const bool low = std::nearbyint(defaults.ev_intensity) > intensity;
+            EXPECT_TRUE(spectrum.calc_fft(i, q, intensity, low, defaults));
+            c.fmean.push_back(spectrum.values.fmean);
+            c.fmax.push_back(spectrum.values.fmax);
+            c.intensity.push_back(intensity);
+            c.w2.push_back(spectrum.values.w2);
+            c.ri = history.resistance_index(spectrum.values.fmax);
+            ++history.tc_count;
+        }
+        return c;
+    }
+
+    const FlowSignal signal;
+};
+
+TEST_F(FlowEvaluation, FmaxFollowsTheHeartCycle)
+{
+    const Course c = evaluate(course_points);
+    const CardiacCycle &cycle = signal.cycle();
+    int outliers = 0;
+    for (int n = 0; n < course_points; ++n) {
+        EXPECT_GT(c.intensity[n], 100) << "block " << n;
+        EXPECT_FALSE(c.w2[n]) << "block " << n;
+        // The true maximum moves within a block: compare with its range over the block.
+        double lowest = 1e9, highest = 0;
+        for (int k = 0; k <= 16; ++k) {
+            const double f = cycle.fmax((n + k / 16.0) * block_seconds) / 1000;
+            lowest = std::min(lowest, f);
+            highest = std::max(highest, f);
+        }
+        if (c.fmax[n] < lowest - 0.4 || c.fmax[n] > highest + 0.4)
+            ++outliers;
+        EXPECT_GT(c.fmean[n], 0) << "block " << n;
+        EXPECT_LT(c.fmean[n], c.fmax[n]) << "block " << n;
+    }
+    EXPECT_LE(outliers, course_points / 20);
+
+    // Systole and end-diastole of the envelope.
+    EXPECT_NEAR(*std::max_element(c.fmax.begin(), c.fmax.end()), 3.5, 0.4);
+    EXPECT_NEAR(*std::min_element(c.fmax.begin(), c.fmax.end()), 1.0, 0.4);
+}
+
+TEST_F(FlowEvaluation, PulseAndResistanceIndex)
+{
+    const Course c = evaluate(course_points + 40);
+    PulseRate pulse;
+    const std::vector<float> last10s(c.fmean.end() - course_points, c.fmean.end());
+    EXPECT_NEAR(pulse.pulse_rate(last10s, course_points) * 60, 72, 6);
+    // The measured envelope scatters around the mean in late diastole, where short runs
+    // above and below it count as segments of their own: RI comes out lower than the
+    // envelope's own (3.5 - 1) / 3.5.
+    EXPECT_NEAR(c.ri, 0.7, 0.12);
+}
+
+TEST(FlowEnvelope, ResistanceIndexOfTheHeartCycle)
+{
+    const CardiacCycle cycle(72, 3500, 1000);
+    FmaxHistory history;
+    history.reset(course_points);
+    for (int n = 0; n < 3 * course_points; ++n) {
+        const float ri = history.resistance_index(
+            static_cast<float>(cycle.fmax((n + 0.5) * block_seconds) / 1000));
+        ++history.tc_count;
+        if (n < 40)
+            continue;
+        EXPECT_NEAR(ri, (3.5 - 1.0) / 3.5, 0.03) << "block " << n;
+        EXPECT_NEAR(history.values.sys_mean, 3.5, 0.2) << "block " << n; // blocks miss the peak
+        EXPECT_NEAR(history.values.dia_mean, 1.0, 0.02) << "block " << n;
+    }
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The run without a board: this process has no USB emulation, so the device library finds none
+// and every start on "USB" ends in the simulation offer.
+#include "run_test_support.h"
+
+#include <QFile>
+
+namespace {
+
+const QString flowdemo = QStringLiteral(FLOWDEMO_FILE);
+
+class ReplayRun : public RunTest
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_SAVGOL();
+        RunTest::SetUp();
+        make_source();
+        window.settings.sv_simul = flowdemo;
+    }
+};
+
+} // namespace
+
+TEST_F(ReplayRun, NoBoardAsksToSwitchAndYesReplaysTheRecording)
+{
+    window.answers = {Answer::yes};
+    stop_after(30);
+    window.press_start();
+    ASSERT_EQ(window.questions, std::vector<QString>{QString::fromLatin1(
+                                    "No connection to device.\rSwitch to simulation?")});
+    EXPECT_EQ(window.settings.rg_source, 1);
+    EXPECT_TRUE(sim_switched);
+    EXPECT_EQ(window.blocks_shown, 30u);
+    EXPECT_FALSE(measuring);
+    EXPECT_FALSE(window.start);
+    EXPECT_EQ(window.start_caption, QStringLiteral("Start"));
+    EXPECT_FALSE(window.freeze_enabled);
+    EXPECT_TRUE(window.message_line().isEmpty());
+    EXPECT_TRUE(window.shown.empty());
+}
+
+TEST_F(ReplayRun, CancelGivesUpAndRetryAsksAgain)
+{
+    window.answers = {Answer::retry, Answer::retry, Answer::cancel};
+    window.press_start();
+    EXPECT_EQ(window.questions.size(), 3u);
+    EXPECT_EQ(window.shown, std::vector<QString>{QStringLiteral("Can not start measure")});
+    EXPECT_EQ(window.settings.rg_source, 0);
+    EXPECT_FALSE(sim_switched);
+    EXPECT_FALSE(window.start);
+    EXPECT_EQ(window.blocks_shown, 0u);
+}
+
+TEST_F(ReplayRun, SimulationStartsWithoutAskingAndShowsW1)
+{
+    window.settings.rg_source = 1;
+    QString line;
+    window.on_pump = [&, count = 0]() mutable {
+        line = window.message_line();
+        if (++count == 5)
+            window.release_start();
+    };
+    window.press_start();
+    EXPECT_TRUE(window.questions.empty());
+    EXPECT_TRUE(line.startsWith(QStringLiteral("W1: Data Simulation"))) << line.toStdString();
+    EXPECT_EQ(window.blocks_shown, 5u);
+}
+
+TEST_F(ReplayRun, MissingRecordingCanBeReplacedOrEndsTheStart)
+{
+    window.settings.rg_source = 1;
+    window.settings.sv_simul = dir.filePath(QStringLiteral("gone.vrxraw"));
+    window.answers = {Answer::no};
+    window.press_start();
+    EXPECT_EQ(window.questions.front(),
+              QString::fromLatin1("Simulation file does not exist\rSelect an other one?"));
+    EXPECT_EQ(window.shown.back(), QStringLiteral("Can not start measure"));
+
+    window.questions.clear();
+    window.answers = {Answer::yes};
+    window.simulation_file_choice = flowdemo;
+    stop_after(3);
+    window.press_start();
+    EXPECT_EQ(window.questions.size(), 1u);
+    EXPECT_EQ(window.settings.sv_simul, flowdemo);
+    EXPECT_EQ(window.blocks_shown, 3u);
+}
+
+TEST_F(ReplayRun, RecordingOfOtherBlocksIsRefusedWithItsReason)
+{
+    const QString odd = dir.filePath(QStringLiteral("odd.vrxraw"));
+    QFile file(odd);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x00\x20\x00\x00", 4) + QByteArray(3 * 8192, '\0'));
+    file.close();
+    window.settings.rg_source = 1;
+    window.settings.sv_simul = odd;
+    window.press_start();
+    ASSERT_EQ(window.shown.size(), 2u);
+    EXPECT_TRUE(window.shown[0].contains(QLatin1String("8192"))) << window.shown[0].toStdString();
+    EXPECT_EQ(window.shown[1], QStringLiteral("Can not start measure"));
+}
+
+TEST_F(ReplayRun, StartDuringARunIsIgnored)
+{
+    window.settings.rg_source = 1;
+    int starts_inside = 0;
+    window.on_pump = [&, count = 0]() mutable {
+        if (++count == 2) {
+            start_vevided(); // a second press while the loop runs
+            ++starts_inside;
+        }
+        if (count == 6)
+            window.release_start();
+    };
+    window.press_start();
+    EXPECT_EQ(starts_inside, 1);
+    EXPECT_EQ(window.blocks_shown, 6u);
+}
+
+TEST_F(ReplayRun, SingleStepWaitsForContinueAndEndsWithStart)
+{
+    window.settings.rg_source = 1;
+    window.settings.cb_break = true;
+    int waits = 0;
+    window.on_pump = [&]() {
+        ++waits;
+        if (window.cont_enabled && waits % 3 == 0)
+            window.cont = true; // the user steps on
+        if (window.blocks_shown == 4)
+            window.release_start(); // released while waiting for the next step
+    };
+    window.press_start();
+    EXPECT_EQ(window.blocks_shown, 4u);
+    EXPECT_FALSE(window.cont_enabled);
+    EXPECT_FALSE(measuring);
+}
+
+TEST_F(ReplayRun, FreeMeansFollowTheSignalOnlyWhenItIsWeak)
+{
+    window.settings.rg_source = 1;
+    window.settings.cb_fixmean = false;
+    window.settings.spectrum.ev_intensity = 1000; // above the demo's intensity
+    stop_after(4);
+    window.press_start();
+    EXPECT_NE(window.settings.ev_imean, 2048);
+    EXPECT_NEAR(window.settings.ev_imean, 2048 + 100, 30);
+    EXPECT_NEAR(window.settings.ev_qmean, 2048 - 80, 30);
+
+    window.settings.ev_imean = window.settings.ev_qmean = 2048;
+    window.settings.spectrum.ev_intensity = 1;
+    stop_after(4);
+    window.press_start();
+    EXPECT_EQ(window.settings.ev_imean, 2048);
+    EXPECT_EQ(window.settings.ev_qmean, 2048);
+}
+
+TEST_F(ReplayRun, FrozenRunReadsButShowsNothing)
+{
+    window.settings.rg_source = 1;
+    window.on_pump = [&, count = 0]() mutable {
+        ++count;
+        window.freeze = count >= 3 && count < 8;
+        if (count == 10)
+            window.release_start();
+    };
+    window.press_start();
+    EXPECT_EQ(vrxdata->channel[0].blockcount, 11u + 10u);
+    EXPECT_EQ(window.blocks_shown, 10u - 5u);
+}
+
+TEST_F(ReplayRun, FlowDemoGivesPulseAndResistanceIndex)
+{
+    window.settings.rg_source = 1;
+    window.settings.ev_tcduration = 10; // 195 points
+    std::vector<float> ris;
+    window.on_values = [&]() {
+        if (window.blocks_shown > 200)
+            ris.push_back(window.ri);
+        if (window.blocks_shown == 380)
+            window.release_start();
+    };
+    window.press_start();
+    ASSERT_EQ(window.blocks_shown, 380u);
+    EXPECT_NEAR(window.pulse * 60, 72, 72 * 0.08) << window.pulse;
+    ASSERT_FALSE(ris.empty());
+    // The demo's systolic peak of 3.5 kHz and end-diastole of 1 kHz give 0.71; the threshold
+    // on the smoothed spectrum reads the peaks somewhat lower.
+    for (const float ri : ris)
+        ASSERT_NEAR(ri, 0.7, 0.1);
+}
+
+TEST_F(ReplayRun, ClosingTheWindowEndsTheLoop)
+{
+    window.settings.rg_source = 1;
+    window.on_pump = [&, count = 0]() mutable {
+        if (++count == 3)
+            window.is_closing = true;
+    };
+    window.press_start();
+    EXPECT_EQ(window.blocks_shown, 3u);
+    EXPECT_FALSE(measuring);
+    EXPECT_FALSE(window.freeze_enabled);
+}
+
+TEST_F(ReplayRun, EveryDataFactorRuns)
+{
+    window.settings.rg_source = 1;
+    for (const double fak : {-4.0, -2.0, 2.0, 4.0}) {
+        window.settings.ev_datafak = fak;
+        window.settings.cb_gate = true;
+        window.blocks_shown = 0;
+        stop_after(4);
+        window.press_start();
+        EXPECT_EQ(window.blocks_shown, 4u) << fak;
+        EXPECT_EQ(gate_win.size(), std::size_t(vrxdata->datanz)) << fak;
+        EXPECT_EQ(mag_after.size(), std::size_t(vrxdata->datanz)) << fak;
+    }
+}
