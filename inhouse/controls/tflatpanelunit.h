@@ -55,10 +55,10 @@ public:
     void setPadding(const QMargins &value);
     DockLayout *dock_layout() const { return flayout; }
 
-    // On, the panel fits itself to its visible children whenever one of them is resized,
-    // moved, shown, hidden, added or removed (see fitted_size); an extent that its own docking
-    // sets stays (the height when docked left or right, the width when docked top or bottom,
-    // both when it fills its parent). Off, the panel keeps the size it has.
+    // On, the panel fits itself to its visible children now, when it is shown and whenever one
+    // of them is resized, moved, shown, hidden or removed (see fitted_size); an extent that its
+    // own docking sets stays (the height when docked left or right, the width when docked top
+    // or bottom, both when it fills its parent). Off, the panel keeps the size it has.
     bool autosize() const { return fautosize; }
     void setautosize(bool value);
 
