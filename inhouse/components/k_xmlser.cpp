@@ -1,7 +1,7 @@
 #include "k_xmlser.h"
 
-#include "component_owner.h"
 #include "k_XMLSerialize.h"
+#include "owner_list.h"
 #include "qu_oreg.h"
 #include "tcolor.h"
 
@@ -167,10 +167,10 @@ template <typename Visit> void Txmlser::walk_list(Visit &&visit)
         }
         if (entry.selber)
             visit(comp);
-        QObject *owner = component_owner(comp);
+        QObject *owner = owner_of(comp);
         if (!owner)
             continue;
-        for (QObject *control : components_of(owner)) {
+        for (QObject *control : owned_components(owner)) {
             if (!control->isWidgetType() || !is_below(control, comp, owner))
                 continue;
             try {

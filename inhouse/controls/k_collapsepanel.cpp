@@ -114,6 +114,8 @@ void Tcollapse::set_enabled(bool value)
 
 void Tcollapse::CollapserClick(QObject *sender)
 {
+    const bool kept_autosize = autosize();
+    setautosize(false);
     if (fcollapsenabeled) {
         if (FAutoClose)
             fstay_open = fcollapser->isChecked();
@@ -122,6 +124,8 @@ void Tcollapse::CollapserClick(QObject *sender)
         else
             do_collapse();
     }
+    if (!IsCollapsed)
+        setautosize(kept_autosize);
     update();
     fire(Oncollapse, sender);
 }
@@ -150,6 +154,14 @@ void Tcollapse::leaveEvent(QEvent *)
         FCloseUpTimer->start();
 }
 
+QSize Tcollapse::fitted_size() const
+{
+    QSize size = TFlatPanel::fitted_size();
+    if (IsCollapsed)
+        size.setHeight(height());
+    return size;
+}
+
 bool Tcollapse::eventFilter(QObject *watched, QEvent *event)
 {
     // The header button stays square whatever height the header gives it.
@@ -172,6 +184,7 @@ void Tcollapse::do_collapse()
         resize(width(), fheader->height());
         fcollapser->setText(QStringLiteral("+"));
         update_header();
+        fit_to_children();
     }
     update();
 }
@@ -187,6 +200,7 @@ void Tcollapse::do_expand()
     }
     set_header_height(header_height());
     update_header();
+    fit_to_children();
     update();
 }
 

@@ -71,6 +71,8 @@ public:
     bool StayOpen() const { return fstay_open; }
 
     // A click on the header button (sender Collapser) or the header (sender HeaderPanel).
+    // The click leaves autosize off while the panel is folded and restores it when the panel
+    // is open afterwards, so a panel folded and opened by clicks ends without it.
     void CollapserClick(QObject *sender);
     // Loads (raus false) or stores Collapsed under "<name>_collapsed" in section.
     void regwrite(bool raus, const QString &section);
@@ -78,6 +80,8 @@ public:
     TNotifyEvent Oncollapse;
 
 protected:
+    // Folded, the panel keeps the height of its header, also when it sizes itself.
+    QSize fitted_size() const override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

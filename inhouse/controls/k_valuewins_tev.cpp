@@ -1,5 +1,6 @@
 #include "k_valuewins_tev.h"
 
+#include "numformat.h"
 #include "numparse.h"
 #include "owner_list.h"
 #include "qu_oreg.h"
@@ -29,19 +30,16 @@ double quantised(double x)
     return std::isfinite(q) ? static_cast<double>(q) : x;
 }
 
-// Fixed with the given decimals, or exponent form with 1 - anzstellen significant digits and at
-// least two exponent digits; only the decimal separator is the user's (no group separator, and
-// signs and digits that the number parser reads back).
+constexpr int display_precision = 15; // significant digits of a fixed display
+
+// Fixed with the given decimals at the display's precision, or exponent form with
+// 1 - anzstellen significant digits and at least two exponent digits; only the decimal
+// separator is the user's, so the number parser reads every shown text back.
 QString display_text(double value, int anzstellen)
 {
-    QString text;
-    if (anzstellen < 0)
-        text = QString::number(value, 'E', -anzstellen);
-    else if (std::fabs(value) >= 1e15) // more integer digits than the display's precision
-        text = QString::number(value, 'E', 14);
-    else
-        text = QString::number(value, 'f', anzstellen);
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    if (anzstellen >= 0)
+        return format_fixed(value, anzstellen, display_precision);
+    return QString::number(value, 'E', -anzstellen).replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 // The horizontal arrow pair: a press on the left or right half steps at once and, while held,

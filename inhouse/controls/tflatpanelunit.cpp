@@ -2,8 +2,10 @@
 
 #include "flatutilitys.h"
 
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +74,96 @@ QMargins TFlatPanel::padding() const
 void TFlatPanel::setPadding(const QMargins &value)
 {
     flayout->set_padding(value);
+    fit_to_children();
+}
+
+void TFlatPanel::setautosize(bool value)
+{
+    fautosize = value;
+    fit_to_children();
+}
+
+QSize TFlatPanel::fitted_size() const
+{
+    const int inset = flayout->inset();
+    const QMargins pad = flayout->padding();
+    int docked_width = 2 * inset + pad.left() + pad.right();
+    int docked_height = 2 * inset + pad.top() + pad.bottom();
+    int far_right = 0;
+    int far_bottom = 0;
+    for (const QObject *child : children()) {
+        if (!child->isWidgetType())
+            continue;
+        const auto *w = static_cast<const QWidget *>(child);
+        if (w->isHidden() || w->isWindow())
+            continue;
+        const QMargins m = flayout->margins(w);
+        switch (flayout->align(w)) {
+        case alTop:
+        case alBottom:
+            docked_height += m.top() + w->height() + m.bottom();
+            break;
+        case alLeft:
+        case alRight:
+            docked_width += m.left() + w->width() + m.right();
+            break;
+        case alClient: // it takes what the others leave, so the panel keeps at least its size
+            far_right = std::max(far_right, width() - inset - pad.right());
+            far_bottom = std::max(far_bottom, height() - inset - pad.bottom());
+            break;
+        default:
+            far_right = std::max(far_right, w->x() + w->width() + m.right());
+            far_bottom = std::max(far_bottom, w->y() + w->height() + m.bottom());
+            break;
+        }
+    }
+    return {std::max(docked_width, far_right + inset + pad.right()),
+            std::max(docked_height, far_bottom + inset + pad.bottom())};
+}
+
+void TFlatPanel::fit_to_children()
+{
+    if (!fautosize || ffitting)
+        return;
+    ffitting = true;
+    const TAlign align = Align();
+    const QSize fitted = fitted_size();
+    const bool width_free = align == alNone || align == alLeft || align == alRight;
+    const bool height_free = align == alNone || align == alTop || align == alBottom;
+    resize(width_free ? fitted.width() : width(), height_free ? fitted.height() : height());
+    ffitting = false;
+}
+
+void TFlatPanel::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    else if (event->removed())
+        fit_to_children();
+}
+
+bool TFlatPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched->parent() == this) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            fit_to_children();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFlatPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fit_to_children(); // children resized while hidden report it only now
 }
 
 void TFlatPanel::paintEvent(QPaintEvent *)

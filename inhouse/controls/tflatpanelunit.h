@@ -27,6 +27,7 @@ class TFlatPanel : public QWidget
     Q_PROPERTY(TAlignment Alignment READ Alignment WRITE setAlignment)
     Q_PROPERTY(TAlign Align READ Align WRITE setAlign)
     Q_PROPERTY(QMargins padding READ padding WRITE setPadding)
+    Q_PROPERTY(bool autosize READ autosize WRITE setautosize)
 
 public:
     explicit TFlatPanel(QWidget *parent = nullptr);
@@ -54,6 +55,13 @@ public:
     void setPadding(const QMargins &value);
     DockLayout *dock_layout() const { return flayout; }
 
+    // On, the panel fits itself to its visible children now, when it is shown and whenever one
+    // of them is resized, moved, shown, hidden or removed (see fitted_size); an extent that its
+    // own docking sets stays (the height when docked left or right, the width when docked top
+    // or bottom, both when it fills its parent). Off, the panel keeps the size it has.
+    bool autosize() const { return fautosize; }
+    void setautosize(bool value);
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TNotifyEvent OnResize;
@@ -62,6 +70,16 @@ public:
     TMouseEvent OnMouseUp;
 
 protected:
+    // The size that holds the visible children: those docked to an edge by their own extent
+    // across it (with their margins), plus the frame and padding; the others by their far
+    // edges. A child that fills the panel lets it grow but never shrink.
+    virtual QSize fitted_size() const;
+    // Applies fitted_size when autosize is on.
+    void fit_to_children();
+
+    void childEvent(QChildEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -79,4 +97,6 @@ private:
     TAlignment falignment = taCenter;
     DockLayout *flayout;
     bool fclicking = false;
+    bool fautosize = false;
+    bool ffitting = false;
 };

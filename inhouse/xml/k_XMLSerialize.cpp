@@ -1,6 +1,6 @@
 #include "k_XMLSerialize.h"
 
-#include "component_owner.h"
+#include "owner_list.h"
 #include "tcollection.h"
 #include "tcolor.h"
 #include "xs_values.h"
@@ -440,7 +440,7 @@ xs_node *TXMLSerialize::SaveComponent(QObject *aComponent, const QString &aNodeN
     if (checkcol && del_class(class_name_of(aComponent), true))
         return nullptr;
     xs_node *node = SaveObject(aComponent, aNodeName, aParentNode, aResetXML);
-    const QList<QObject *> owned = components_of(aComponent);
+    const QList<QObject *> owned = owned_components(aComponent);
     if (node && !owned.isEmpty()) {
         xs_node *components = node->append_child(QStringLiteral("components"));
         for (QObject *c : owned)
@@ -633,7 +633,7 @@ xs_node *TXMLSerialize::LoadComponent(QObject *aComponent, const QString &aNodeN
     if (!aComponent)
         return nullptr;
     xs_node *node = LoadObject(aComponent, aNodeName, aParentNode);
-    const QList<QObject *> owned = components_of(aComponent);
+    const QList<QObject *> owned = owned_components(aComponent);
     if (node && !owned.isEmpty()) {
         if (xs_node *components = node->first_child(QStringLiteral("components")))
             for (QObject *c : owned)
@@ -888,12 +888,11 @@ QObject *find_component_by_path(const QString &path, const QObject *component)
 {
     if (path.contains(QLatin1Char('.'))) {
         const QStringList parts = path.split(QLatin1Char('.'));
-        QObject *found = find_component(QCoreApplication::instance(), parts.first());
-        for (qsizetype i = 1; found && i < parts.size(); ++i)
-            found = find_component(found, parts.at(i));
+        QObject *found = QCoreApplication::instance();
+        for (qsizetype i = 0; found && i < parts.size(); ++i)
+            found = find_owned_component(found, parts.at(i));
         return found;
     }
-    if (!component)
-        return nullptr;
-    return find_component(component_owner(component), path);
+    const QObject *owner = component ? owner_of(component) : nullptr;
+    return owner ? find_owned_component(owner, path) : nullptr;
 }

@@ -72,7 +72,7 @@ private:
 // written whole) or "ObjectLink" (a named component, by name); QStringList as an object of
 // class "TStringList" and QImage as one of class "TBitmap". Other types are left out.
 //
-// Components are owned as component_owner.h says. Errors while reading a value take the error
+// Components are owned as owner_list.h says. Errors while reading a value take the error
 // path of StorageOptions and OnSetPropertyError; a text that is not well-formed XML throws
 // EXSSerializationException before any property changes.
 class TXMLSerialize : public QObject

@@ -148,6 +148,49 @@ TEST_F(ShownPanel, ClicksOnButtonAndHeaderFoldAndOpenAndAlwaysReport)
     EXPECT_EQ(senders.size(), 3);
 }
 
+TEST_F(ShownPanel, AutoSizeHoldsThroughCollapsedButAClickedFoldEndsIt)
+{
+    auto *first = new TFPanel(cp);
+    first->resize(10, 40);
+    first->setAlign(alTop);
+    auto *second = new TFPanel(cp);
+    second->resize(10, 30);
+    second->setAlign(alTop);
+    second->show();
+    first->show();
+    cp->setautosize(true);
+    const int header = cp->HeaderPanel()->height();
+    EXPECT_EQ(cp->height(), header + 70);
+
+    // Folded and opened in code: sized to the header, then to the content again.
+    cp->set_Collapsed(true);
+    const int h = expected_header_height(cp->headerfont());
+    EXPECT_EQ(cp->height(), h);
+    second->resize(10, 50); // a change while folded keeps it folded
+    EXPECT_EQ(cp->height(), h);
+    cp->set_Collapsed(false);
+    EXPECT_TRUE(cp->autosize());
+    EXPECT_EQ(cp->height(), h + 90);
+    EXPECT_EQ(below->y(), h + 90);
+
+    // Folded and opened by clicks: the former height, and no longer sized by its content.
+    QTest::mouseClick(cp->Collapser(), Qt::LeftButton);
+    EXPECT_FALSE(cp->autosize());
+    EXPECT_EQ(cp->height(), h);
+    QTest::mouseClick(cp->Collapser(), Qt::LeftButton);
+    EXPECT_FALSE(cp->autosize());
+    EXPECT_EQ(cp->height(), h + 90);
+    second->resize(10, 10);
+    EXPECT_EQ(cp->height(), h + 90);
+
+    // A click that leaves it open gives the setting back.
+    cp->setautosize(true);
+    cp->set_Collapsedenabled(false);
+    click_header_right();
+    EXPECT_TRUE(cp->autosize());
+    EXPECT_EQ(cp->height(), h + 50);
+}
+
 TEST_F(ShownPanel, AutoCloseOpensOnEnterAndFoldsAfterLeavingUnlessPinned)
 {
     cp->setAutoClose(true);

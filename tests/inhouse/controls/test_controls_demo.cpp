@@ -71,6 +71,7 @@ public:
 
         evp_levels = make<Tevp>(cp_settings, "evp_levels");
         evp_levels->settext("Levels");
+        evp_levels->setproz(25); // a pair shows no caption until its layout gives it a share
         evp_levels->setvalmax(100);
         evp_levels->setval1(10);
         evp_levels->setval2(80);

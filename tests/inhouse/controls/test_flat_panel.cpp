@@ -131,6 +131,61 @@ TEST_F(ShownPanel, ClickNeedsTheLeftButtonReleasedInside)
     EXPECT_EQ(resizes, 1);
 }
 
+// A column docked at the right that sizes itself to the visible one of its two children, as
+// a side column shows either its content or a narrow strip.
+TEST(TFlatPanel, AutoSizeFitsTheVisibleChildrenAlongItsFreeAxis)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *column = new TFPanel(&window);
+    column->setAlign(alRight);
+    auto *content = new TFPanel(column);
+    content->resize(180, 10);
+    content->setAlign(alRight);
+    auto *strip = new TFPanel(column);
+    strip->resize(20, 10);
+    strip->setAlign(alRight);
+    strip->hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    column->setautosize(true);
+    EXPECT_EQ(column->geometry(), QRect(400 - 182, 0, 182, 300)); // inside its frame
+    content->hide();
+    strip->show();
+    EXPECT_EQ(column->width(), 22);
+    strip->resize(30, strip->height());
+    EXPECT_EQ(column->width(), 32);
+    column->setPadding(QMargins(2, 0, 3, 0));
+    EXPECT_EQ(column->width(), 37);
+    EXPECT_EQ(strip->geometry(), QRect(3, 1, 30, 298));
+    EXPECT_EQ(column->x(), 400 - 37); // the parent docks it anew
+
+    // A panel docked at the top fits its height to stacked children and to placed ones.
+    auto *top = new TFPanel(&window);
+    top->setAlign(alTop);
+    auto *a = new TFPanel(top);
+    a->resize(10, 20);
+    a->setAlign(alTop);
+    auto *b = new TFPanel(top);
+    b->resize(10, 30);
+    b->setAlign(alTop);
+    dock(b, alTop, QMargins(0, 4, 0, 0));
+    top->show();
+    top->setautosize(true);
+    EXPECT_EQ(top->height(), 1 + 20 + 4 + 30 + 1);
+    EXPECT_EQ(top->width(), 400); // its width is the parent's to give
+    auto *placed = new TFPanel(top);
+    placed->setGeometry(5, 60, 40, 30);
+    placed->show();
+    EXPECT_EQ(top->height(), 60 + 30 + 1);
+
+    // Off: the panel keeps its size.
+    top->setautosize(false);
+    placed->hide();
+    EXPECT_EQ(top->height(), 91);
+}
+
 TEST(TFlatPanel, LayoutsSetPropertiesByNameFromPlainNumbers)
 {
     TFPanel panel;

@@ -103,6 +103,43 @@ TEST_P(TevTest, ValueIsTheNumberShown)
     EXPECT_DOUBLE_EQ(w.ev->value(), 12.3);
 }
 
+// Fixed displays carry at most 15 significant digits and turn to exponent form when the
+// integer part needs more; the value is then the number shown.
+TEST_P(TevTest, FixedDisplayHoldsFifteenSignificantDigits)
+{
+    struct Case
+    {
+        double value;
+        int anzstellen;
+        const char *shown;
+        double read_back;
+    };
+    const Case cases[] = {
+        {1234567.123456789, 10, "1234567.1234567900", 1234567.12345679},
+        {123456789012345.6, 2, "123456789012346.00", 123456789012346.0},
+        {1e15, 0, "1E+15", 1e15},
+        {-0.001, 2, "0.00", 0.0}, // no minus sign on a zero
+        {2.5, 0, "2", 2.0},       // halves to even
+    };
+    for (const Case &c : cases) {
+        Tev ev;
+        ev.setvalmin(-1e16);
+        ev.setvalmax(1e16);
+        ev.setanzstellen(c.anzstellen);
+        ev.setvalue(1); // another text shown before, so the new one is read back
+        ev.setvalue(c.value);
+        EXPECT_EQ(ev.edit()->text(), local(c.shown)) << c.value;
+        EXPECT_DOUBLE_EQ(ev.value(), c.read_back) << c.value;
+    }
+
+    // The pair shows its values the same way.
+    Tevp evp;
+    evp.setvalmax(1e16);
+    evp.setval_anzstellen(10);
+    evp.setval1(1234567.123456789);
+    EXPECT_EQ(evp.fval1()->edit()->text(), local("1234567.1234567900"));
+}
+
 TEST_P(TevTest, LimitsClampEveryCommit)
 {
     EvWindow w;

@@ -1,5 +1,5 @@
-#include "component_owner.h"
 #include "k_XMLSerialize.h"
+#include "owner_list.h"
 #include "sample_classes.h"
 
 #include <QApplication>
@@ -364,12 +364,12 @@ TEST(TXMLSerialize, ControlsGetTheirParentBack)
     set_component_owner(&window, qApp);
     EXPECT_EQ(find_component_by_path("f_main.p2", nullptr), p2);
     EXPECT_EQ(find_component_by_path("P2", button), p2);
-    EXPECT_EQ(components_of(&window), QList<QObject *>({p1, p2, button}));
+    EXPECT_EQ(owned_components(&window), QList<QObject *>({p1, p2, button}));
 
     const QString text = saved_text(&window);
     EXPECT_TRUE(text.contains("<property name=\"Parent\" type=\"Special\" class=\"TWinControl\">p1"));
     button->setParent(p2);
-    EXPECT_EQ(component_owner(button), &window); // moving changes the parent, not the owner
+    EXPECT_EQ(owner_of(button), &window); // moving changes the parent, not the owner
 
     TXMLSerialize reader;
     configure(reader);

@@ -1,7 +1,7 @@
 #include "owner_list.h"
-#include "persistent_control.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -12,7 +12,7 @@
 
 namespace {
 
-QWidget *named(QWidget *w, const char *name)
+template <typename T> T *named(T *w, const char *name)
 {
     w->setObjectName(name);
     return w;
@@ -36,27 +36,6 @@ public:
         inner->setObjectName("box");
         mark_inner_part(inner);
     }
-};
-
-// A control that records what the settings walk asks of it.
-class Persistent : public QWidget, public TPersistentControl
-{
-public:
-    Persistent(QWidget *parent, const char *name, QStringList *log, bool fails = false)
-        : QWidget(parent), log_(log), fails_(fails)
-    {
-        setObjectName(name);
-    }
-    void regwrite(bool raus, const QString &section) override
-    {
-        if (fails_)
-            throw std::runtime_error("unreadable number");
-        *log_ << QString("%1 %2 %3").arg(raus ? "store" : "load", section, objectName());
-    }
-
-private:
-    QStringList *log_;
-    bool fails_;
 };
 
 } // namespace
@@ -136,23 +115,74 @@ TEST(OwnerList, DuplicateNamesAreRefusedWithTheirName)
     EXPECT_EQ(names(owned_components(&window)), QStringList({"l_a", "p_a"}));
 }
 
-TEST(PersistentControls, FramesFirstInTheirOwnSectionAndFailuresStayLocal)
+TEST(OwnerList, ComponentsMadeInCodeJoinTheirOwnerAfterItsLayout)
 {
-    QStringList log;
     QWidget window;
     window.setObjectName("f_main");
-    new Persistent(&window, "ev_gain", &log);
-    auto *frame = named(new QWidget(&window), "fr_spektrum");
-    mark_component_owner(frame);
-    new Persistent(frame, "cb_log", &log);
-    new Persistent(&window, "ev_broken", &log, true);
-    new Persistent(&window, "rg_mode", &log);
-    record_owned_components(frame);
+    named(new QLabel(&window), "l_a");
     record_owned_components(&window);
+    set_component_owner(&window, qApp);
 
-    visit_persistent_controls(&window, [](TPersistentControl &c, const QString &section) {
-        c.regwrite(false, section);
-    });
-    EXPECT_EQ(log, QStringList({"load f_main ev_gain", "load fr_spektrum cb_log",
-                                "load f_main rg_mode"}));
+    auto *made = named(new QLabel, "l_made"); // no parent yet
+    set_component_owner(made, &window);
+    auto *panel = named(new QWidget(&window), "p_b");
+    set_component_owner(panel, &window);
+    EXPECT_EQ(names(owned_components(&window)), QStringList({"l_a", "l_made", "p_b"}));
+    EXPECT_EQ(owner_of(made), &window);
+    EXPECT_EQ(owner_of(&window), qApp);
+    EXPECT_EQ(find_owned_component(qApp, "F_MAIN"), &window); // letter case ignored
+    EXPECT_EQ(find_owned_component(&window, ""), nullptr);
+
+    // Recording again keeps them, and a control moved away stays too.
+    auto *moved = window.findChild<QLabel *>("l_a");
+    QWidget elsewhere;
+    moved->setParent(&elsewhere);
+    named(new QLabel(&window), "l_c");
+    record_owned_components(&window);
+    EXPECT_EQ(names(owned_components(&window)), QStringList({"p_b", "l_c", "l_a", "l_made"}));
+
+    // Another owner takes a component whole; a clashing name is refused and changes nothing.
+    QWidget other;
+    other.setObjectName("f_other");
+    record_owned_components(&other);
+    set_component_owner(made, &other);
+    EXPECT_EQ(owner_of(made), &other);
+    EXPECT_EQ(names(owned_components(&window)), QStringList({"p_b", "l_c", "l_a"}));
+    auto *twin = named(new QLabel(&other), "l_c");
+    EXPECT_THROW(set_component_owner(twin, &window), std::invalid_argument);
+    EXPECT_EQ(owner_of(twin), nullptr); // other's recorded list does not know it
+
+    // A component owned elsewhere is not taken by the walk of the widget it lies in.
+    made->setParent(&window);
+    record_owned_components(&window);
+    EXPECT_EQ(owner_of(made), &other);
+    EXPECT_EQ(find_owned_component(&window, "l_made"), nullptr);
+    delete made;
+    EXPECT_TRUE(owned_components(&other).isEmpty());
+}
+
+TEST(OwnerList, WithoutARecordedListTheParentOwns)
+{
+    QObject form;
+    form.setObjectName("f_form");
+    auto *panel = new QObject(&form);
+    panel->setObjectName("Panel1");
+    new QObject(&form); // unnamed: no component
+    auto *internal = new QObject(&form);
+    internal->setObjectName("qt_internal");
+    auto *composite = named(new Composite(nullptr), "evp_levels");
+    named(new QVBoxLayout(composite), "layout");
+
+    EXPECT_EQ(owned_components(&form), QList<QObject *>({panel}));
+    EXPECT_EQ(owner_of(panel), &form);
+    EXPECT_EQ(owner_of(internal), nullptr);
+    EXPECT_EQ(names(owned_components(composite)), QStringList({"box"})); // its inner part
+    EXPECT_EQ(owner_of(composite->findChild<QWidget *>("box")), composite);
+
+    auto *code_made = new QObject;
+    code_made->setObjectName("Panel2");
+    set_component_owner(code_made, &form);
+    EXPECT_EQ(owned_components(&form), QList<QObject *>({code_made, panel}));
+    delete code_made;
+    delete composite;
 }
