@@ -22,10 +22,6 @@ public:
 
     bool checked() const { return fchecked; }
     void setchecked(bool value); // fires no OnClick
-    m_anaus reg_read() const { return freg_read; }
-    void set_reg_read(m_anaus value) { freg_read = value; }
-    m_anaus reg_write() const { return freg_write; }
-    void set_reg_write(m_anaus value) { freg_write = value; }
     TBevelCut BevelInner() const { return fbevel_inner; }
 
     void set_captions(const QString &txt_checked, const QString &txt_notchecked);
@@ -48,6 +44,4 @@ private:
     QString fcaption_checked;
     QString fcaption_notchecked;
     TBevelCut fbevel_inner = bvNone;
-    m_anaus freg_read = m_anaus::an;
-    m_anaus freg_write = m_anaus::an;
 };

@@ -20,17 +20,9 @@ public:
 
     TAlign align() const { return align_of(this); }
     void setalign(TAlign value) { dock(this, value); }
-    m_anaus reg_read() const { return freg_read; }
-    void set_reg_read(m_anaus value) { freg_read = value; }
-    m_anaus reg_write() const { return freg_write; }
-    void set_reg_write(m_anaus value) { freg_write = value; }
 
     // Key = the control's name + "_checked".
     void regwrite(bool raus, const QString &section) override;
 
     TNotifyEvent OnClick;
-
-private:
-    m_anaus freg_read = m_anaus::an;
-    m_anaus freg_write = m_anaus::an;
 };

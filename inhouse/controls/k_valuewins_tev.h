@@ -76,10 +76,6 @@ public:
     void setcolor(TColor value);
     TAlign align() const { return align_of(this); }
     void setalign(TAlign value) { dock(this, value); }
-    m_anaus reg_read() const { return freg_read; }
-    void set_reg_read(m_anaus value) { freg_read = value; }
-    m_anaus reg_write() const { return freg_write; }
-    void set_reg_write(m_anaus value) { freg_write = value; }
 
     // Key = the control's name; read with the current value as default, through the setter.
     void regwrite(bool raus, const QString &section) override;
@@ -125,8 +121,6 @@ private:
     int fborder = 0;
     int fanzstellen = 0;
     int fproz = 50;
-    m_anaus freg_read = m_anaus::an;
-    m_anaus freg_write = m_anaus::an;
     TColor Font_color;
     TColor fedit_color;
     TColor fcolorvalue = clWhite;

@@ -78,10 +78,6 @@ public:
     void setvalmax(double value);
     TAlign align() const { return align_of(this); }
     void setalign(TAlign value) { dock(this, value); }
-    m_anaus reg_read() const { return freg_read; }
-    void set_reg_read(m_anaus value) { freg_read = value; }
-    m_anaus reg_write() const { return freg_write; }
-    void set_reg_write(m_anaus value) { freg_write = value; }
 
     // ch 1 or 2 sets that value and keeps it rounded in rval1/rval2; any ch lays the pair out.
     void setvalue(int ch, double value);
@@ -117,6 +113,4 @@ private:
     int frval1 = 0;
     int frval2 = 0;
     TColor ffontcol = clWindowText;
-    m_anaus freg_read = m_anaus::an;
-    m_anaus freg_write = m_anaus::an;
 };

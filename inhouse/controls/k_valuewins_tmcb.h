@@ -27,10 +27,6 @@ public:
     void setalign_rand(TAlign value); // alRight, or else alLeft
     int arand() const { return frand; }
     void setarand(int value); // the panel's left and right padding
-    m_anaus reg_read() const { return freg_read; }
-    void set_reg_read(m_anaus value) { freg_read = value; }
-    m_anaus reg_write() const { return freg_write; }
-    void set_reg_write(m_anaus value) { freg_write = value; }
 
     // Key = the control's name + "_checked".
     void regwrite(bool raus, const QString &section) override;
@@ -41,8 +37,6 @@ public:
 
 private:
     QCheckBox *fcb;
-    m_anaus freg_read = m_anaus::an;
-    m_anaus freg_write = m_anaus::an;
     int frand = 0;
     TAlign falignrand = alLeft;
 };

@@ -39,10 +39,6 @@ public:
     void setColumns(int value); // at least 1
     TAlign align() const { return align_of(this); }
     void setalign(TAlign value) { dock(this, value); }
-    m_anaus reg_read() const { return freg_read; }
-    void set_reg_read(m_anaus value) { freg_read = value; }
-    m_anaus reg_write() const { return freg_write; }
-    void set_reg_write(m_anaus value) { freg_write = value; }
 
     // Key = the control's name (the item index).
     void regwrite(bool raus, const QString &section) override;
@@ -62,6 +58,4 @@ private:
     int fcolumns = 1;
     QButtonGroup *group;
     QGridLayout *grid;
-    m_anaus freg_read = m_anaus::an;
-    m_anaus freg_write = m_anaus::an;
 };

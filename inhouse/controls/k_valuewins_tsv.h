@@ -74,10 +74,6 @@ public:
     void setfarbpanel_randv(int value) { ffarbpanel_randv = value; }
     int farbpanel_width() const { return ffarbpanel_width; }
     void setfarbpanel_width(int value) { ffarbpanel_width = value; }
-    m_anaus reg_read() const { return freg_read; }
-    void set_reg_read(m_anaus value) { freg_read = value; }
-    m_anaus reg_write() const { return freg_write; }
-    void set_reg_write(m_anaus value) { freg_write = value; }
 
     // The inner margin of the panel, inside its frame; not a layout property.
     int border_width() const { return fborder_width; }
@@ -112,8 +108,6 @@ private:
     bool fneben = true;
     bool fl2_visible = true;
     bool fcoloractiv = true;
-    m_anaus freg_read = m_anaus::an;
-    m_anaus freg_write = m_anaus::an;
     bool ffarbpanel_visible = false;
     int ffarbpanel_randv = 0;
     int ffarbpanel_randh = 0;

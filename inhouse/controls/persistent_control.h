@@ -17,6 +17,15 @@ class TPersistentControl
 public:
     virtual ~TPersistentControl() = default;
     virtual void regwrite(bool raus, const QString &section) = 0;
+
+    m_anaus reg_read() const { return freg_read; }
+    void set_reg_read(m_anaus value) { freg_read = value; }
+    m_anaus reg_write() const { return freg_write; }
+    void set_reg_write(m_anaus value) { freg_write = value; }
+
+protected:
+    m_anaus freg_read = m_anaus::an;
+    m_anaus freg_write = m_anaus::an;
 };
 
 // Visits the persistent controls that owner owns (see owner_list.h), in creation order, with the
