@@ -2,17 +2,9 @@
 
 #include "dock_layout.h"
 #include "owner_list.h"
+#include "plain_font.h"
 
 namespace {
-
-QFont plain(QFont font)
-{
-    font.setBold(false);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
-}
 
 // What the layout holds of the scope besides its widget: one channel and two hidden cursors.
 void lay_out_scope(TSLScopeModel &m)
@@ -65,9 +57,9 @@ Tfr_diaf::Tfr_diaf(QWidget *parent) : QWidget(parent)
 void Tfr_diaf::init(const QString &title)
 {
     ui.cp_dia->set_headercaption(title);
-    ui.cp_dia->setFont(plain(ui.cp_dia->font()));
-    ui.cp_dia->set_headerfont(plain(ui.cp_dia->headerfont()));
-    ui.cb_auto->setFont(plain(ui.cb_auto->font()));
+    ui.cp_dia->setFont(plain_font(ui.cp_dia->font()));
+    ui.cp_dia->set_headerfont(plain_font(ui.cp_dia->headerfont()));
+    ui.cb_auto->setFont(plain_font(ui.cb_auto->font()));
 
     TSLScopeModel &m = ui.Scope->model();
     m.change_look([&title](TSLPlotLook &look) {

@@ -2,19 +2,7 @@
 
 #include "dock_layout.h"
 #include "owner_list.h"
-
-namespace {
-
-QFont plain(QFont font)
-{
-    font.setBold(false);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
-}
-
-} // namespace
+#include "plain_font.h"
 
 Tfr_spektrum::Tfr_spektrum(QWidget *parent) : QWidget(parent)
 {
@@ -45,7 +33,7 @@ void Tfr_spektrum::init(const QString &title)
     });
     dock(ui.wscope, alClient);
     for (Tcb *box : {ui.cb_linesadd, ui.cb_auto, ui.cb_levels, ui.cb_clear})
-        box->setFont(plain(box->font()));
+        box->setFont(plain_font(box->font()));
 }
 
 void Tfr_spektrum::set_colors(TColor col1, TColor col2)
