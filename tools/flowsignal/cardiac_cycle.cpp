@@ -8,7 +8,7 @@ namespace {
 
 // One beat as steps of the shape value g (0 = end diastole, 1 = systolic peak), each a
 // raised-cosine transition from `from` to `to` over `length` (fractions of the period).
-// The dicrotic wave stays well below the beat's mean (about 0.25): a diastole that runs near
+// The dicrotic wave stays well below the beat's mean (about 0.22): a diastole that runs near
 // the mean lets a measured envelope cross it back and forth, and each crossing counts as a
 // beat of its own for the resistance index.
 struct Step
