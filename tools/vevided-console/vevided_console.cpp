@@ -23,6 +23,8 @@
 
 namespace {
 
+constexpr double longest_run_s = 1e9; // keeps the run's milliseconds in range
+
 volatile std::sig_atomic_t stop_requested = 0;
 
 void request_stop(int)
@@ -77,9 +79,9 @@ std::optional<Options> parse_options(const QCoreApplication &app)
 
     Options options;
     const std::optional<double> n = parse_number(parser.value(seconds));
-    if (!n || *n <= 0) {
-        err() << "vevided-console: --seconds takes a number of seconds above 0, not \""
-              << parser.value(seconds) << "\"\n";
+    if (!n || *n <= 0 || *n > longest_run_s) {
+        err() << "vevided-console: --seconds takes a number of seconds above 0 and up to "
+              << longest_run_s << ", not \"" << parser.value(seconds) << "\"\n";
         return std::nullopt;
     }
     options.seconds = *n;
@@ -164,6 +166,8 @@ int main(int argc, char **argv)
     qint64 next_line_ms = 1000;
     bool started = false;
     window.on_pump = [&]() {
+        if (stop_requested)
+            window.release_start();
         if (!measuring)
             return;
         if (!started) {
@@ -176,7 +180,7 @@ int main(int argc, char **argv)
             print_values(now / 1000.0, window);
             next_line_ms = (now / 1000 + 1) * 1000;
         }
-        if (now >= run_ms || stop_requested)
+        if (now >= run_ms)
             window.release_start();
     };
     window.press_start();

@@ -153,6 +153,7 @@ TEST_F(VevidedConsole, BadInputEndsWithAMessage)
     } cases[] = {
         {{QStringLiteral("--seconds"), QStringLiteral("0")}, "--seconds"},
         {{QStringLiteral("--seconds"), QStringLiteral("soon")}, "--seconds"},
+        {{QStringLiteral("--seconds"), QStringLiteral("1e300")}, "--seconds"},
         {{QStringLiteral("--recording"), QStringLiteral("/nonexistent.vrxraw")},
          "Can not start measure"},
         {{QStringLiteral("--speed")}, "speed"},
