@@ -1,5 +1,7 @@
 #include "sample_source.h"
 
+#include "flow_sample_source.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -51,7 +53,7 @@ public:
 
 std::vector<std::string> sample_source_names()
 {
-    return {"pattern", "silence"};
+    return {"pattern", "silence", "flow"};
 }
 
 std::unique_ptr<SampleSource> make_sample_source(std::string_view name)
@@ -60,5 +62,7 @@ std::unique_ptr<SampleSource> make_sample_source(std::string_view name)
         return std::make_unique<TestPatternSource>();
     if (name == "silence")
         return std::make_unique<SilenceSource>();
+    if (name == "flow")
+        return std::make_unique<FlowSampleSource>();
     return nullptr;
 }

@@ -59,6 +59,7 @@ private:
     double amplitude_;
 };
 
-// Sources by name, for the launcher's --source option: "pattern", "silence".
+// Sources by name, for the launcher's --source option: "pattern", "silence", "flow" (the
+// synthetic pulsatile flow of the demo recording).
 std::vector<std::string> sample_source_names();
 std::unique_ptr<SampleSource> make_sample_source(std::string_view name); // null if unknown

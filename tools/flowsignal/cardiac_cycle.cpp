@@ -8,15 +8,18 @@ namespace {
 
 // One beat as steps of the shape value g (0 = end diastole, 1 = systolic peak), each a
 // raised-cosine transition from `from` to `to` over `length` (fractions of the period).
+// The dicrotic wave stays well below the beat's mean (about 0.22): a diastole that runs near
+// the mean lets a measured envelope cross it back and forth, and each crossing counts as a
+// beat of its own for the resistance index.
 struct Step
 {
     double length, from, to;
 };
 constexpr Step beat[] = {
     {0.12, 0.0, 1.0},   // systolic upstroke
-    {0.20, 1.0, 0.15},  // fall to the dicrotic notch
-    {0.06, 0.15, 0.25}, // dicrotic wave
-    {0.62, 0.25, 0.0},  // diastolic decay
+    {0.20, 1.0, 0.08},  // fall to the dicrotic notch
+    {0.06, 0.08, 0.15}, // dicrotic wave
+    {0.62, 0.15, 0.0},  // diastolic decay
 };
 static_assert([] {
     double sum = 0;

@@ -37,7 +37,7 @@ struct FlowSignalSettings
     double systolic_hz = 3500;      // maximum Doppler frequency at the systolic peak
     double end_diastolic_hz = 1000; // and at the end of diastole
     int scatterers = 64;
-    double signal_rms = 60; // counts, |I + jQ| of the flow signal
+    double signal_rms = 50; // counts, |I + jQ| of the flow signal
     double noise_rms = 4;   // counts, white noise on each of I, Q and the third signal
     double offset_i = 100;  // counts, the echo of stationary tissue on I
     double offset_q = -80;  // and on Q

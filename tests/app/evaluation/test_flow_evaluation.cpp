@@ -89,8 +89,8 @@ TEST_F(FlowEvaluation, FmaxFollowsTheHeartCycle)
     EXPECT_LE(outliers, course_points / 20);
 
     // Systole and end-diastole of the envelope.
-    EXPECT_NEAR(*std::max_element(c.fmax.begin(), c.fmax.end()), 3.5, 0.4);
-    EXPECT_NEAR(*std::min_element(c.fmax.begin(), c.fmax.end()), 1.0, 0.4);
+    EXPECT_NEAR(*std::max_element(c.fmax.begin(), c.fmax.end()), 3.5, 0.2);
+    EXPECT_NEAR(*std::min_element(c.fmax.begin(), c.fmax.end()), 1.0, 0.1);
 }
 
 TEST_F(FlowEvaluation, PulseAndResistanceIndex)
@@ -98,11 +98,10 @@ TEST_F(FlowEvaluation, PulseAndResistanceIndex)
     const Course c = evaluate(course_points + 40);
     PulseRate pulse;
     const std::vector<float> last10s(c.fmean.end() - course_points, c.fmean.end());
-    EXPECT_NEAR(pulse.pulse_rate(last10s, course_points) * 60, 72, 6);
-    // The measured envelope scatters around the mean in late diastole, where short runs
-    // above and below it count as segments of their own: RI comes out lower than the
-    // envelope's own (3.5 - 1) / 3.5.
-    EXPECT_NEAR(c.ri, 0.7, 0.12);
+    EXPECT_NEAR(pulse.pulse_rate(last10s, course_points) * 60, 72, 2);
+    // The blocks and the threshold read the systolic peak somewhat lower than the envelope's
+    // 3.5 kHz, so RI lies a little below its (3.5 - 1) / 3.5.
+    EXPECT_NEAR(c.ri, 0.7, 0.03);
 }
 
 TEST(FlowEnvelope, ResistanceIndexOfTheHeartCycle)

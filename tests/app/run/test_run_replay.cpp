@@ -183,12 +183,12 @@ TEST_F(ReplayRun, FlowDemoGivesPulseAndResistanceIndex)
     };
     window.press_start();
     ASSERT_EQ(window.blocks_shown, 380u);
-    EXPECT_NEAR(window.pulse * 60, 72, 72 * 0.08) << window.pulse;
+    EXPECT_NEAR(window.pulse * 60, 72, 2) << window.pulse;
     ASSERT_FALSE(ris.empty());
     // The demo's systolic peak of 3.5 kHz and end-diastole of 1 kHz give 0.71; the threshold
     // on the smoothed spectrum reads the peaks somewhat lower.
     for (const float ri : ris)
-        ASSERT_NEAR(ri, 0.7, 0.1);
+        ASSERT_NEAR(ri, 0.7, 0.03);
 }
 
 TEST_F(ReplayRun, ClosingTheWindowEndsTheLoop)

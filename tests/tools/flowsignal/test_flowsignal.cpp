@@ -241,7 +241,9 @@ TEST_F(FftChannels, MaximumFrequencyFollowsTheHeartCycle)
     ASSERT_GT(systoles, 5);
     ASSERT_GT(diastoles, 5);
     EXPECT_NEAR(systole / systoles, 3.5, 0.4);
-    EXPECT_NEAR(diastole / diastoles, 1.0, 0.4);
+    EXPECT_NEAR(diastole / diastoles, 1.0, 0.1);
+    // A resistance index near 0.7, read as the program reads it: below the envelope's own.
+    EXPECT_NEAR((systole / systoles - diastole / diastoles) / (systole / systoles), 0.7, 0.05);
 
     // Its period, from the strongest line of the course's spectrum: 72 beats per minute.
     double mean = 0;
@@ -257,6 +259,21 @@ TEST_F(FftChannels, MaximumFrequencyFollowsTheHeartCycle)
     const auto peak = std::max_element(power.begin() + zero + 1, power.begin() + blocks);
     const double period = 1 / rate[peak - power.begin()];
     EXPECT_NEAR(period, 60.0 / 72, 0.05);
+}
+
+TEST(FlowSignalCycle, DiastoleStaysClearlyBelowTheBeatsMean)
+{
+    // A diastole near the mean would let a measured envelope cross it back and forth, which
+    // the resistance index counts as extra beats.
+    const FlowSignal signal;
+    const CardiacCycle &cycle = signal.cycle();
+    const double period = cycle.period();
+    const double mean = cycle.fmax_integral(period) / period;
+    const double swing = 3500 - 1000;
+    EXPECT_NEAR(cycle.fmax(0), 1000, 1);
+    EXPECT_NEAR(cycle.fmax(0.12 * period), 3500, 1);
+    for (double phase = 0.35; phase < 1; phase += 0.01)
+        EXPECT_LT(cycle.fmax(phase * period), mean - 0.05 * swing) << "at phase " << phase;
 }
 
 TEST(FlowDemoRecording, HoldsTwentySecondsOfTheFlowSignal)

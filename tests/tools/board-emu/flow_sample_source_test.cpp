@@ -23,3 +23,21 @@ TEST(FlowSampleSource, BoardStreamsTheFlowSignalsBlocks)
         EXPECT_TRUE(std::equal(block.begin() + 64, block.end(), expected.begin() + 64)) << n;
     }
 }
+
+TEST(FlowSampleSource, LauncherKnowsItByName)
+{
+    for (const auto &name : sample_source_names())
+        EXPECT_NE(make_sample_source(name), nullptr) << name;
+    const auto by_name = make_sample_source("flow");
+    ASSERT_NE(by_name, nullptr);
+    FlowSampleSource direct;
+    BlockSignals from_name, expected;
+    BlockSettings settings_from_name, expected_settings;
+    by_name->fill(123, from_name, settings_from_name);
+    direct.fill(123, expected, expected_settings);
+    EXPECT_EQ(from_name.q, expected.q);
+    EXPECT_EQ(from_name.i, expected.i);
+    EXPECT_EQ(from_name.r, expected.r);
+    EXPECT_EQ(settings_from_name.probe1, expected_settings.probe1);
+    EXPECT_EQ(settings_from_name.transmit_frequency, 2); // the 2 MHz probe of the recording
+}

@@ -1,0 +1,201 @@
+// vevided-console [--seconds N] [--recording FILE] [--raw-save]
+//
+// The measurement run without a window: measures on the board when one answers, else takes
+// the simulation offer itself and replays a recording in real time, and prints once a second
+// the time, fmean, fmax, intensity, pulse rate and RI. Exits 0 when the run went through.
+
+#include "h_qfft.h"
+#include "headless_window.h"
+#include "k_vrxflowdata.h"
+#include "numparse.h"
+#include "u_vevided.h"
+#include "uf_def.h"
+#include "ufr_spektrum_eval.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <csignal>
+#include <optional>
+
+namespace {
+
+constexpr double longest_run_s = 1e9; // keeps the run's milliseconds in range
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+void request_stop(int)
+{
+    stop_requested = 1;
+}
+
+struct Options
+{
+    double seconds = 20;
+    QString recording;
+    bool raw_save = false;
+};
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// Messages use "\r" as line break.
+QString one_line(QString text)
+{
+    return text.replace(u'\r', u' ');
+}
+
+std::optional<Options> parse_options(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Runs the measurement without a window: on the board when one answers, else on a "
+        "replayed recording, and prints the results once a second."));
+    parser.addHelpOption();
+    const QCommandLineOption seconds(QStringLiteral("seconds"),
+                                     QStringLiteral("Length of the run (default 20)."),
+                                     QStringLiteral("N"), QStringLiteral("20"));
+    const QCommandLineOption recording(
+        QStringLiteral("recording"),
+        QStringLiteral("Recording to replay without a board (default data/flowdemo.vrxraw "
+                       "beside the program)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption raw_save(QStringLiteral("raw-save"),
+                                      QStringLiteral("Record the raw blocks to data/."));
+    parser.addOptions({seconds, recording, raw_save});
+    parser.process(app); // exits with a message on an unknown option or --help
+
+    Options options;
+    const std::optional<double> n = parse_number(parser.value(seconds));
+    if (!n || *n <= 0 || *n > longest_run_s) {
+        err() << "vevided-console: --seconds takes a number of seconds above 0 and up to "
+              << longest_run_s << ", not \"" << parser.value(seconds) << "\"\n";
+        return std::nullopt;
+    }
+    options.seconds = *n;
+    options.recording =
+        parser.isSet(recording)
+            ? parser.value(recording)
+            : QDir(app.applicationDirPath()).filePath(QStringLiteral("data/flowdemo.vrxraw"));
+    options.raw_save = parser.isSet(raw_save);
+    return options;
+}
+
+QString fixed(double value, int width, int decimals)
+{
+    return QStringLiteral("%1").arg(value, width, 'f', decimals); // "." whatever the locale
+}
+
+void print_heading()
+{
+    out() << "   time   fmean    fmax   intensity   pulse      RI\n"
+             "      s     kHz     kHz      V^2/s   1/min\n";
+    out().flush();
+}
+
+void print_values(double seconds, const HeadlessWindow &window)
+{
+    const SpectrumValues &v = spektrum->values;
+    out() << fixed(seconds, 7, 1) << fixed(v.fmean, 8, 2) << fixed(v.fmax, 8, 2)
+          << fixed(intensity, 12, 1) << fixed(window.pulse * 60.0, 8, 1) << fixed(window.ri, 8, 3)
+          << '\n';
+    out().flush();
+}
+
+// The source the run measures on, once it has started.
+void print_source()
+{
+    if (vrxdata->sim)
+        out() << "Simulation: replaying " << vrxdata->simdat << '\n';
+    else
+        out() << "Measuring on the board\n";
+    const o_channel &channel = vrxdata->channel[channel_index];
+    if (channel.rawsave && channel.fraw)
+        out() << "Recording to " << channel.fraw->fileName() << '\n';
+    print_heading();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vevided-console"));
+    const std::optional<Options> options = parse_options(app);
+    if (!options)
+        return 2;
+
+    if (fft_create(2) != 2) {
+        err() << "vevided-console: cannot set up the FFT\n";
+        return 1;
+    }
+    messages[0].txt = QStringLiteral("W1: Data Simulation");
+    messages[1].txt = QStringLiteral("W2: Low Signal Intensity or too high Fmax treshhold");
+    messages[9].txt = QStringLiteral("E1: PW timing settings wrong (see LED)");
+    messages[10].txt = QStringLiteral("E2: PW timing settings wrong (see LED)");
+
+    Tvrxdata source;
+    SpectrumEvaluation evaluation(1);
+    HeadlessWindow window;
+    vrxdata = &source;
+    spektrum = &evaluation;
+    run_window = &window;
+    source.reset(1);
+
+    window.settings.sv_simul = options->recording;
+    window.settings.b_rawsave = options->raw_save;
+    window.answers = {Answer::yes}; // "Switch to simulation?" when no board answers
+
+    std::signal(SIGINT, request_stop);
+    std::signal(SIGTERM, request_stop);
+
+    QElapsedTimer clock;
+    const auto run_ms = static_cast<qint64>(options->seconds * 1000);
+    qint64 next_line_ms = 1000;
+    bool started = false;
+    window.on_pump = [&]() {
+        if (stop_requested)
+            window.release_start();
+        if (!measuring)
+            return;
+        if (!started) {
+            started = true;
+            clock.start();
+            print_source();
+        }
+        const qint64 now = clock.elapsed();
+        if (now >= next_line_ms || now >= run_ms) {
+            print_values(now / 1000.0, window);
+            next_line_ms = (now / 1000 + 1) * 1000;
+        }
+        if (now >= run_ms)
+            window.release_start();
+    };
+    window.press_start();
+
+    for (const QString &message : window.shown)
+        err() << "vevided-console: " << one_line(message) << '\n';
+    int status = window.shown.empty() ? 0 : 1;
+    if (status == 0 && window.blocks_shown == 0) {
+        err() << "vevided-console: no block came "
+              << (source.sim ? "from the recording" : "from the board") << '\n';
+        status = 1;
+    }
+    vrxdata = nullptr;
+    spektrum = nullptr;
+    run_window = nullptr;
+    fft_free();
+    return status;
+}
