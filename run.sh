@@ -11,5 +11,6 @@ cmake --build build -j "$(nproc)"
 if [[ -x build/bin/vevided_Veltrona_II ]]; then
     exec build/bin/vevided_Veltrona_II "$@"
 fi
-# Until the program exists: a short demonstration of the device library on the emulated board.
-exec build/bin/board-emu-run -- build/bin/qvrx-demo "$@"
+# Until the program window exists: the measurement run in the terminal, on a plugged board or,
+# without one, replaying data/flowdemo.vrxraw (options: --seconds N, --recording FILE, --raw-save).
+exec build/bin/vevided-console "$@"
