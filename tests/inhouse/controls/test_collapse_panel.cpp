@@ -1,4 +1,5 @@
 #include "k_fbutton.h"
+#include "hover_events.h"
 #include "owner_list.h"
 #include "quarn2014.h"
 
@@ -44,19 +45,6 @@ struct ShownPanel : ::testing::Test
         QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() - 5, 5));
     }
 };
-
-void send_enter(QWidget *w)
-{
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
-    QCoreApplication::sendEvent(w, &enter);
-}
-
-void send_leave(QWidget *w)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(w, &leave);
-}
-
 } // namespace
 
 TEST(Tcollapse, FoldsToItsHeaderAndOpensToTheFormerHeightPaddingAndBorder)

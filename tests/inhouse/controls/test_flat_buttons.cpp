@@ -1,4 +1,5 @@
 #include "k_fbutton.h"
+#include "hover_events.h"
 #include "tflatpanelunit.h"
 #include "tflatbuttonunit.h"
 #include "tflatspeedbuttonunit.h"
@@ -42,19 +43,6 @@ struct Buttons : ::testing::Test
         events.clear();
     }
 };
-
-void send_enter(QWidget *w)
-{
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
-    QCoreApplication::sendEvent(w, &enter);
-}
-
-void send_leave(QWidget *w)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(w, &leave);
-}
-
 } // namespace
 
 TEST_F(Buttons, DownWithoutGroupStaysUpButFiresMyrepaint)

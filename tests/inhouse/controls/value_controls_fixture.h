@@ -1,29 +1,17 @@
 #pragma once
 
-#include "qu_oreg.h"
+#include "temp_settings.h"
 
 #include <QLocale>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // A fresh settings file for each test, reached through the global store as the controls reach
 // it, and the user's locale pinned to the one a test asks for.
-class ValueControlsTest : public ::testing::Test
+class ValueControlsTest : public TempSettings
 {
 protected:
-    void SetUp() override
-    {
-        static QTemporaryDir program_folder;
-        if (!oreg.fis_init) {
-            oreg.set_program_file(program_folder.filePath("vevided_test"));
-            oreg.init();
-        }
-        oreg.subst_ininame(folder.filePath("settings.ini"));
-    }
     void TearDown() override
     {
-        oreg.free();
-        oreg.subst_ininame({});
+        TempSettings::TearDown();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -32,8 +20,6 @@ protected:
         QLocale::setDefault(decimal_separator == ',' ? QLocale(QLocale::German, QLocale::Germany)
                                                      : QLocale(QLocale::English, QLocale::UnitedStates));
     }
-
-    QTemporaryDir folder;
 };
 
 // The same tests under a "," and a "." locale.
