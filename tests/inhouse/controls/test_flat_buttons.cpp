@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEnterEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
