@@ -132,25 +132,28 @@ TEST_F(Discovery, RepeatedInitAndDeinitWithBoardsComingAndGoing)
     EXPECT_EQ(QVRX_Init(), -1);
 }
 
-// A matching device whose serial cannot be read, or a device of another kind, placed first,
-// between or last among two good boards: the good boards still fill the table.
+// A matching device that cannot be opened or whose serial cannot be read, or a device of another
+// kind, placed first, between or last among two good boards: the good boards still fill the table.
 TEST_F(Discovery, UnreadableOrForeignDeviceDoesNotHideTheBoards)
 {
     const struct
     {
         const char *name;
+        bool openable;
         SerialString serial_string;
         std::uint16_t vendor_id;
         std::uint16_t product_id;
         int32_t result;          // of QVRX_Init
         const char *skipped_log; // the line that names the skipped device, if any
     } kinds[] = {
-        {"no serial string", SerialString::absent, 0x0483, 0x5740, LIBUSB_ERROR_INVALID_PARAM,
+        {"unopenable", false, SerialString::readable, 0x0483, 0x5740, LIBUSB_ERROR_NO_DEVICE,
+         " USB::Open libusb: LIBUSB_ERROR_NO_DEVICE"},
+        {"no serial string", true, SerialString::absent, 0x0483, 0x5740, LIBUSB_ERROR_INVALID_PARAM,
          " USB::Get ascii string descriptor: LIBUSB_ERROR_INVALID_PARAM"},
-        {"failing serial string", SerialString::failing, 0x0483, 0x5740, LIBUSB_ERROR_PIPE,
+        {"failing serial string", true, SerialString::failing, 0x0483, 0x5740, LIBUSB_ERROR_PIPE,
          " USB::Get ascii string descriptor: LIBUSB_ERROR_PIPE"},
-        {"other product", SerialString::readable, 0x0483, 0x5741, 2, nullptr},
-        {"other vendor", SerialString::readable, 0x1234, 0x5740, 2, nullptr},
+        {"other product", true, SerialString::readable, 0x0483, 0x5741, 2, nullptr},
+        {"other vendor", true, SerialString::readable, 0x1234, 0x5740, 2, nullptr},
     };
     for (const auto &kind : kinds) {
         for (std::size_t odd_place = 0; odd_place < 3; ++odd_place) {
@@ -163,6 +166,7 @@ TEST_F(Discovery, UnreadableOrForeignDeviceDoesNotHideTheBoards)
                 if (place == odd_place) {
                     config.usb_serial = "ODD";
                     config.product = "ODD";
+                    config.openable = kind.openable;
                     config.serial_string = kind.serial_string;
                     config.vendor_id = kind.vendor_id;
                     config.product_id = kind.product_id;

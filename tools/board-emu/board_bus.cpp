@@ -198,6 +198,11 @@ std::size_t BoardBus::add_board(const BoardConfig &config)
         g_clear_error(&error);
         throw std::runtime_error("board-emu: cannot serve " + added.node + ": " + message);
     }
+    if (!config.openable) {
+        gchar *root = umockdev_testbed_get_root_dir(impl_->testbed);
+        std::remove((root + added.node).c_str());
+        g_free(root);
+    }
     return added.index;
 }
 

@@ -33,6 +33,7 @@ struct BoardConfig
     std::uint16_t product_id = board_protocol::product_id;
     std::string usb_serial = "VRX2-000001";
     SerialString serial_string = SerialString::readable;
+    bool openable = true; // false: listed, but its device node is missing, so an open fails
     std::string product = "QVRX Doppler";
     std::string manufacturer = "vevided";
     std::string board_serial = "SN000001"; // sent from byte 4 of the second READ DAC answer

@@ -303,3 +303,20 @@ TEST(BoardBusSetup, OddDevicesShowTheirIdsAndSerialFaultsToLibusb)
     libusb_free_device_list(list, 1);
     libusb_exit(context);
 }
+
+TEST(BoardBusSetup, UnopenableDeviceIsListedButCannotBeOpened)
+{
+    ASSERT_TRUE(BoardBus::preload_active()) << BoardBus::missing_preload_message();
+    BoardBus bus;
+    BoardConfig config;
+    config.openable = false;
+    bus.add_board(config);
+    libusb_context *context = nullptr;
+    ASSERT_EQ(libusb_init(&context), 0);
+    libusb_device **list = nullptr;
+    ASSERT_EQ(libusb_get_device_list(context, &list), 1);
+    libusb_device_handle *h = nullptr;
+    EXPECT_EQ(libusb_open(list[0], &h), LIBUSB_ERROR_NO_DEVICE);
+    libusb_free_device_list(list, 1);
+    libusb_exit(context);
+}
