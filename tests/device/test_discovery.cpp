@@ -131,3 +131,76 @@ TEST_F(Discovery, RepeatedInitAndDeinitWithBoardsComingAndGoing)
     }
     EXPECT_EQ(QVRX_Init(), -1);
 }
+
+// A matching device that cannot be opened or whose serial cannot be read, or a device of another
+// kind, placed first, between or last among two good boards: the good boards still fill the table.
+TEST_F(Discovery, UnreadableOrForeignDeviceDoesNotHideTheBoards)
+{
+    const struct
+    {
+        const char *name;
+        bool openable;
+        SerialString serial_string;
+        std::uint16_t vendor_id;
+        std::uint16_t product_id;
+        int32_t result;          // of QVRX_Init
+        const char *skipped_log; // the line that names the skipped device, if any
+    } kinds[] = {
+        {"unopenable", false, SerialString::readable, 0x0483, 0x5740, LIBUSB_ERROR_NO_DEVICE,
+         " USB::Open libusb: LIBUSB_ERROR_NO_DEVICE"},
+        {"no serial string", true, SerialString::absent, 0x0483, 0x5740, LIBUSB_ERROR_INVALID_PARAM,
+         " USB::Get ascii string descriptor: LIBUSB_ERROR_INVALID_PARAM"},
+        {"failing serial string", true, SerialString::failing, 0x0483, 0x5740, LIBUSB_ERROR_PIPE,
+         " USB::Get ascii string descriptor: LIBUSB_ERROR_PIPE"},
+        {"other product", true, SerialString::readable, 0x0483, 0x5741, 2, nullptr},
+        {"other vendor", true, SerialString::readable, 0x1234, 0x5740, 2, nullptr},
+    };
+    for (const auto &kind : kinds) {
+        for (std::size_t odd_place = 0; odd_place < 3; ++odd_place) {
+            SCOPED_TRACE(std::string(kind.name) + " at place " + std::to_string(odd_place));
+            std::size_t odd = 0;
+            const char *good_names[] = {"GOOD-A", "GOOD-B"};
+            std::size_t next_good = 0;
+            for (std::size_t place = 0; place < 3; ++place) {
+                BoardConfig config;
+                if (place == odd_place) {
+                    config.usb_serial = "ODD";
+                    config.product = "ODD";
+                    config.openable = kind.openable;
+                    config.serial_string = kind.serial_string;
+                    config.vendor_id = kind.vendor_id;
+                    config.product_id = kind.product_id;
+                    odd = plug(config);
+                } else {
+                    config.usb_serial = config.product = good_names[next_good++];
+                    plug(config);
+                }
+            }
+            captured_lines().clear();
+
+            EXPECT_EQ(QVRX_Init(), kind.result);
+            EXPECT_EQ(QVRX_GetDevCount(), 2);
+            std::set<std::string> products;
+            for (uint8_t i = 0; i < 2; ++i)
+                products.insert(text16(QVRX_GetProductDesc, QVRX_GetDeviceHandle(i)));
+            EXPECT_EQ(products, (std::set<std::string>{"GOOD-A", "GOOD-B"}));
+            EXPECT_EQ(QVRX_GetDeviceHandle(2), 0u);
+            const auto found = [this](int entry, const std::string &name) {
+                return logged(" USB::Found USB " + std::to_string(entry) + ": " + name + "," +
+                              name + ",vevided");
+            };
+            EXPECT_TRUE((found(0, "GOOD-A") && found(1, "GOOD-B")) ||
+                        (found(0, "GOOD-B") && found(1, "GOOD-A")));
+            if (kind.skipped_log) {
+                EXPECT_TRUE(logged(kind.skipped_log));
+                EXPECT_EQ(captured_lines().size(), 4u); // the version, two boards, the skip
+            } else {
+                // Ignored without a word and without being asked for its strings.
+                EXPECT_EQ(captured_lines().size(), 3u);
+                EXPECT_EQ(board(odd).counters().control_requests, 0u);
+            }
+            for (std::size_t place = 0; place < 3; ++place)
+                unplug(odd - odd_place + place);
+        }
+    }
+}

@@ -31,6 +31,13 @@ std::string hex(const std::vector<std::uint8_t> &bytes)
     return text;
 }
 
+std::string hex4(std::uint16_t n)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", n);
+    return text;
+}
+
 std::string three_digits(std::size_t n)
 {
     char text[8];
@@ -166,14 +173,15 @@ std::size_t BoardBus::add_board(const BoardConfig &config)
          << "E: SUBSYSTEM=usb\n"
          << "E: BUSNUM=001\n"
          << "E: DEVNUM=" << three_digits(devnum) << '\n'
-         << "E: PRODUCT=483/5740/200\n"
+         << "E: PRODUCT=" << std::hex << config.vendor_id << '/' << config.product_id << std::dec
+         << "/200\n"
          << "A: busnum=1\\n\n"
          << "A: devnum=" << devnum << "\\n\n"
          << "A: speed=12\\n\n"
          << "A: bConfigurationValue=1\\n\n"
          << "A: bNumConfigurations=1\\n\n"
-         << "A: idVendor=0483\\n\n"
-         << "A: idProduct=5740\\n\n"
+         << "A: idVendor=" << hex4(config.vendor_id) << "\\n\n"
+         << "A: idProduct=" << hex4(config.product_id) << "\\n\n"
          << "H: descriptors=" << hex(descriptors) << '\n';
 
     GError *error = nullptr;
@@ -189,6 +197,11 @@ std::size_t BoardBus::add_board(const BoardConfig &config)
         const std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
         throw std::runtime_error("board-emu: cannot serve " + added.node + ": " + message);
+    }
+    if (!config.openable) {
+        gchar *root = umockdev_testbed_get_root_dir(impl_->testbed);
+        std::remove((root + added.node).c_str());
+        g_free(root);
     }
     return added.index;
 }

@@ -72,6 +72,8 @@ BoardModel::BoardModel(BoardConfig config)
 // clang-format off: one descriptor field, or one descriptor, per line
 std::vector<std::uint8_t> BoardModel::device_descriptor() const
 {
+    std::lock_guard lock(mutex_);
+    const std::uint8_t serial_index = config_.serial_string == SerialString::absent ? 0 : 3;
     return {18,
             descriptor_device,
             0x00,
@@ -80,15 +82,15 @@ std::vector<std::uint8_t> BoardModel::device_descriptor() const
             0,
             0,                                      // class given per interface
             static_cast<std::uint8_t>(packet_size), // endpoint 0
-            low(vendor_id),
-            high(vendor_id),
-            low(product_id),
-            high(product_id),
+            low(config_.vendor_id),
+            high(config_.vendor_id),
+            low(config_.product_id),
+            high(config_.product_id),
             0x00,
             0x02, // device release 2.00
             1,
             2,
-            3,  // manufacturer, product, serial strings
+            serial_index, // manufacturer, product, serial strings
             1}; // configurations
 }
 
@@ -143,6 +145,8 @@ std::optional<std::vector<std::uint8_t>> BoardModel::string_descriptor(std::uint
     case 2:
         return string_to_descriptor(config_.product);
     case 3:
+        if (config_.serial_string != SerialString::readable)
+            return std::nullopt;
         return string_to_descriptor(config_.usb_serial);
     default:
         return std::nullopt;
@@ -152,8 +156,12 @@ std::optional<std::vector<std::uint8_t>> BoardModel::string_descriptor(std::uint
 std::optional<std::vector<std::uint8_t>> BoardModel::control_in(std::uint8_t request_type,
                                                                 std::uint8_t request,
                                                                 std::uint16_t value, std::uint16_t,
-                                                                std::uint16_t length) const
+                                                                std::uint16_t length)
 {
+    {
+        std::lock_guard lock(mutex_);
+        ++counters_.control_requests;
+    }
     std::optional<std::vector<std::uint8_t>> answer;
     if (request == request_get_descriptor) {
         switch (high(value)) {

@@ -19,9 +19,21 @@
 
 // Who the board is and how it streams. Strings longer than 15 characters are legal on the
 // wire; the host library keeps 15 of them.
+// How the board answers for its USB serial number.
+enum class SerialString
+{
+    readable,
+    absent, // the device descriptor names no serial string (iSerialNumber 0)
+    failing // the descriptor names it, but the request for it stalls
+};
+
 struct BoardConfig
 {
+    std::uint16_t vendor_id = board_protocol::vendor_id;
+    std::uint16_t product_id = board_protocol::product_id;
     std::string usb_serial = "VRX2-000001";
+    SerialString serial_string = SerialString::readable;
+    bool openable = true; // false: listed, but its device node is missing, so an open fails
     std::string product = "QVRX Doppler";
     std::string manufacturer = "vevided";
     std::string board_serial = "SN000001"; // sent from byte 4 of the second READ DAC answer
@@ -63,7 +75,8 @@ struct BoardCounters
     std::uint64_t blocks_sent = 0;    // handed to the host up to their last byte
     std::uint64_t in_bytes = 0;
     std::uint64_t zero_length_packets = 0;
-    std::uint64_t stalls = 0; // IN transfers ended by a halted endpoint
+    std::uint64_t stalls = 0;           // IN transfers ended by a halted endpoint
+    std::uint64_t control_requests = 0; // IN requests on endpoint 0, answered or stalled
 };
 
 // A bulk IN transfer as the host posted it: the board appends to data, never beyond capacity.
@@ -107,8 +120,7 @@ public:
     // Endpoint 0. An empty result of control_in means a stall.
     std::optional<std::vector<std::uint8_t>> control_in(std::uint8_t request_type,
                                                         std::uint8_t request, std::uint16_t value,
-                                                        std::uint16_t index,
-                                                        std::uint16_t length) const;
+                                                        std::uint16_t index, std::uint16_t length);
     bool control_out(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
                      std::uint16_t index);
 

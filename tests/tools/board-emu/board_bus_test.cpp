@@ -256,3 +256,67 @@ TEST(BoardBusSetup, SeveralBoardsEnumerateWithTheirSerials)
     std::sort(serials.begin(), serials.end());
     EXPECT_EQ(serials, (std::vector<std::string>{"FIRST", "SECOND", "THIRD"}));
 }
+
+TEST(BoardBusSetup, OddDevicesShowTheirIdsAndSerialFaultsToLibusb)
+{
+    ASSERT_TRUE(BoardBus::preload_active()) << BoardBus::missing_preload_message();
+    BoardBus bus;
+    const struct
+    {
+        SerialString serial_string;
+        std::uint16_t product_id;
+        std::uint8_t serial_index;
+        std::string serial; // as ascii_string reads it
+    } cases[] = {
+        {SerialString::absent, product_id, 0,
+         "error " + std::to_string(LIBUSB_ERROR_INVALID_PARAM)},
+        {SerialString::failing, product_id, 3, "error " + std::to_string(LIBUSB_ERROR_PIPE)},
+        {SerialString::readable, 0x5741, 3, "VRX2-000001"}};
+    for (const auto &c : cases) {
+        BoardConfig config;
+        config.serial_string = c.serial_string;
+        config.product_id = c.product_id;
+        bus.add_board(config);
+    }
+    libusb_context *context = nullptr;
+    ASSERT_EQ(libusb_init(&context), 0);
+    libusb_device **list = nullptr;
+    ASSERT_EQ(libusb_get_device_list(context, &list), 3);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto &c = cases[k];
+        libusb_device *device = nullptr;
+        for (libusb_device **d = list; *d; ++d)
+            if (libusb_get_device_address(*d) == k + 2)
+                device = *d;
+        ASSERT_TRUE(device);
+        libusb_device_descriptor descriptor{};
+        ASSERT_EQ(libusb_get_device_descriptor(device, &descriptor), 0);
+        EXPECT_EQ(descriptor.idVendor, vendor_id);
+        EXPECT_EQ(descriptor.idProduct, c.product_id);
+        EXPECT_EQ(descriptor.iSerialNumber, c.serial_index);
+        libusb_device_handle *h = nullptr;
+        ASSERT_EQ(libusb_open(device, &h), 0);
+        EXPECT_EQ(ascii_string(h, descriptor.iSerialNumber), c.serial) << k;
+        EXPECT_EQ(ascii_string(h, descriptor.iProduct), "QVRX Doppler") << k;
+        libusb_close(h);
+    }
+    libusb_free_device_list(list, 1);
+    libusb_exit(context);
+}
+
+TEST(BoardBusSetup, UnopenableDeviceIsListedButCannotBeOpened)
+{
+    ASSERT_TRUE(BoardBus::preload_active()) << BoardBus::missing_preload_message();
+    BoardBus bus;
+    BoardConfig config;
+    config.openable = false;
+    bus.add_board(config);
+    libusb_context *context = nullptr;
+    ASSERT_EQ(libusb_init(&context), 0);
+    libusb_device **list = nullptr;
+    ASSERT_EQ(libusb_get_device_list(context, &list), 1);
+    libusb_device_handle *h = nullptr;
+    EXPECT_EQ(libusb_open(list[0], &h), LIBUSB_ERROR_NO_DEVICE);
+    libusb_free_device_list(list, 1);
+    libusb_exit(context);
+}

@@ -97,6 +97,32 @@ TEST_F(BoardModelTest, DescriptorsNameTheBoardAndItsEndpoints)
     EXPECT_FALSE(board.control_in(0x80, 0x42, 0, 0, 8)); // unknown request: stall
 }
 
+TEST(BoardModelIdentity, IdsAndSerialStringFollowTheConfig)
+{
+    const struct
+    {
+        SerialString serial_string;
+        std::uint8_t serial_index;
+        bool serial_answered;
+    } cases[] = {{SerialString::readable, 3, true},
+                 {SerialString::absent, 0, false},
+                 {SerialString::failing, 3, false}};
+    for (const auto &c : cases) {
+        BoardConfig config;
+        config.vendor_id = 0x1234;
+        config.product_id = 0x5678;
+        config.serial_string = c.serial_string;
+        BoardModel board(config);
+        const Bytes device = board.device_descriptor();
+        EXPECT_EQ(device[8] | device[9] << 8, 0x1234);
+        EXPECT_EQ(device[10] | device[11] << 8, 0x5678);
+        EXPECT_EQ(device[16], c.serial_index);
+        EXPECT_EQ(board.control_in(0x80, 6, 0x0303, 0x0409, 255).has_value(), c.serial_answered);
+        EXPECT_TRUE(board.control_in(0x80, 6, 0x0302, 0x0409, 255)); // the product still answers
+        EXPECT_EQ(board.counters().control_requests, 2u);
+    }
+}
+
 TEST_F(BoardModelTest, AnswersTheHandshakeAndInformationCommands)
 {
     send(code_connect);
