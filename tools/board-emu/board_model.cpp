@@ -1,4 +1,5 @@
 #include "board_model.h"
+#include "flowsignal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -523,9 +524,9 @@ std::vector<std::uint8_t> BoardModel::compose_block_locked(std::uint64_t n) cons
         source_->fill(n, signals, settings);
 
     std::vector<std::uint8_t> block(block_size, 0);
-    const auto counter = encode_block_counter(
-        static_cast<std::uint32_t>((config_.first_block_counter + n) % counter_modulus));
-    std::copy(counter.begin(), counter.end(), block.begin());
+    write_block_counter(
+        static_cast<std::uint32_t>((config_.first_block_counter + n) % counter_modulus),
+        std::span<std::uint8_t, 4>(block.data(), 4));
     block[header_probe1] = settings.probe1;
     block[header_probe2] = settings.probe2;
     block[header_burst] = settings.burst;

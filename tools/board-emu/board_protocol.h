@@ -54,17 +54,9 @@ inline constexpr std::size_t header_mode = 32;
 inline constexpr std::size_t header_low_pass = 33;
 inline constexpr std::size_t header_timing_state = 34;
 
-// The block counter in header bytes 0 to 3 counts in base 255, most significant byte first.
+// The block counter in header bytes 0 to 3 counts in base 255, most significant byte first;
+// write_block_counter (flowsignal.h) writes it.
 inline constexpr std::uint32_t counter_modulus = 255u * 255u * 255u * 255u;
-
-constexpr std::array<std::uint8_t, 4> encode_block_counter(std::uint32_t counter)
-{
-    counter %= counter_modulus;
-    return {static_cast<std::uint8_t>(counter / (255u * 255u * 255u)),
-            static_cast<std::uint8_t>(counter / (255u * 255u) % 255u),
-            static_cast<std::uint8_t>(counter / 255u % 255u),
-            static_cast<std::uint8_t>(counter % 255u)};
-}
 
 constexpr std::uint32_t decode_block_counter(const std::uint8_t *header)
 {

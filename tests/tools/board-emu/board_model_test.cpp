@@ -1,4 +1,5 @@
 #include "board_model.h"
+#include "flowsignal.h"
 #include "manual_clock.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,9 @@ TEST(BoardProtocol, BlockCounterCountsInBase255)
                  {counter_modulus - 1, {254, 254, 254, 254}},
                  {counter_modulus, {0, 0, 0, 0}}};
     for (const auto &c : cases) {
-        EXPECT_EQ(encode_block_counter(c.counter), c.bytes) << c.counter;
+        std::array<std::uint8_t, 4> bytes{};
+        write_block_counter(c.counter, bytes);
+        EXPECT_EQ(bytes, c.bytes) << c.counter;
         EXPECT_EQ(decode_block_counter(c.bytes.data()), c.counter % counter_modulus);
     }
 }
