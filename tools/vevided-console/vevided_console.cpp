@@ -8,6 +8,7 @@
 #include "headless_window.h"
 #include "k_vrxflowdata.h"
 #include "numparse.h"
+#include "u_messages.h"
 #include "u_vevided.h"
 #include "uf_def.h"
 #include "ufr_spektrum_eval.h"
@@ -141,10 +142,7 @@ int main(int argc, char **argv)
         err() << "vevided-console: cannot set up the FFT\n";
         return 1;
     }
-    messages[0].txt = QStringLiteral("W1: Data Simulation");
-    messages[1].txt = QStringLiteral("W2: Low Signal Intensity or too high Fmax treshhold");
-    messages[9].txt = QStringLiteral("E1: PW timing settings wrong (see LED)");
-    messages[10].txt = QStringLiteral("E2: PW timing settings wrong (see LED)");
+    set_message_texts();
 
     Tvrxdata source;
     SpectrumEvaluation evaluation(1);

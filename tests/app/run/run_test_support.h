@@ -3,6 +3,7 @@
 #include "h_qfft.h"
 #include "headless_window.h"
 #include "k_vrxflowdata.h"
+#include "u_messages.h"
 #include "u_vevided.h"
 #include "uf_def.h"
 #include "ufr_spektrum_eval.h"
@@ -59,10 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(fft_create(2), 2);
-        messages[0].txt = QStringLiteral("W1: Data Simulation");
-        messages[1].txt = QStringLiteral("W2: Low Signal Intensity or too high Fmax treshhold");
-        messages[9].txt = QStringLiteral("E1: PW timing settings wrong (see LED)");
-        messages[10].txt = QStringLiteral("E2: PW timing settings wrong (see LED)");
+        set_message_texts();
         run_window = &window;
         evaluation = std::make_unique<SpectrumEvaluation>(1);
         spektrum = evaluation.get();

@@ -1,0 +1,13 @@
+#include "u_messages.h"
+
+#include "uf_def.h"
+
+void set_message_texts()
+{
+    for (messag &m : messages)
+        m = messag{};
+    messages[0].txt = QStringLiteral("W1: Data Simulation");
+    messages[1].txt = QStringLiteral("W2: Low Signal Intensity or too high Fmax treshhold");
+    messages[9].txt = QStringLiteral("E1: PW timing settings wrong (see LED)");
+    messages[10].txt = QStringLiteral("E2: PW timing settings wrong (see LED)");
+}
