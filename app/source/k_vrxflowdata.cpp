@@ -53,6 +53,13 @@ Tvrxdata::~Tvrxdata()
         QVRX_Deinit();
 }
 
+void Tvrxdata::reinitialise_library()
+{
+    QVRX_Deinit();
+    QVRX_Init();
+    exist = true;
+}
+
 void Tvrxdata::reset(int fak)
 {
     channel.resize(std::max<std::size_t>(1, QVRX_GetDevCount()));
@@ -81,8 +88,8 @@ void Tvrxdata::reset(int fak)
             *file = std::make_unique<QFile>();
         (*file)->close();
     }
-    c.fraw->setFileName(free_recording_name(
-        recording_name(data_folder, QDateTime::currentDateTime(), 0)));
+    c.fraw->setFileName(
+        free_recording_name(recording_name(data_folder, QDateTime::currentDateTime(), 0)));
 }
 
 bool Tvrxdata::board_open(const o_channel &c) const
@@ -307,9 +314,8 @@ void Tvrxdata::sub_mean(int cha, float mi, float mq)
     if (cha < 0 || std::size_t(cha) >= channel.size())
         return;
     o_channel &c = channel[cha];
-    const std::size_t n = std::min({std::size_t(std::max(datanz, 0)), c.datI.size(),
-                                    c.sigI.size(), c.datQ.size(), c.sigQ.size(), c.datR.size(),
-                                    c.sigR.size()});
+    const std::size_t n = std::min({std::size_t(std::max(datanz, 0)), c.datI.size(), c.sigI.size(),
+                                    c.datQ.size(), c.sigQ.size(), c.datR.size(), c.sigR.size()});
     for (std::size_t i = 0; i < n; ++i) {
         c.sigI[i] = float(c.datI[i]) - mi;
         c.sigQ[i] = float(c.datQ[i]) - mq;

@@ -21,7 +21,6 @@ class BoardRun : public RunTest
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_SAVGOL();
         ASSERT_TRUE(BoardBus::preload_active()) << BoardBus::missing_preload_message();
         RunTest::SetUp();
     }

@@ -13,7 +13,6 @@ class ReplayRun : public RunTest
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_SAVGOL();
         RunTest::SetUp();
         make_source();
         window.settings.sv_simul = flowdemo;
