@@ -92,7 +92,7 @@ std::vector<std::uint8_t> BoardModel::device_descriptor() const
             1,
             2,
             serial_index, // manufacturer, product, serial strings
-            1}; // configurations
+            1};           // configurations
 }
 
 std::vector<std::uint8_t> BoardModel::configuration_descriptor() const
@@ -243,6 +243,8 @@ InStatus BoardModel::bulk_in(InTransfer &transfer)
         if (queue_.empty())
             return InStatus::pending;
         Message &message = queue_.front();
+        if (paused(message))
+            return InStatus::pending;
         const std::size_t left = message.bytes.size() - message.sent;
         if (left == 0) { // only the zero-length packet is still owed
             queue_.pop_front();
@@ -271,6 +273,20 @@ InStatus BoardModel::bulk_in(InTransfer &transfer)
             return InStatus::complete;
     }
     return InStatus::complete;
+}
+
+bool BoardModel::paused(Message &message)
+{
+    if (message.pause_at != message.sent)
+        return false;
+    const auto now = clock_();
+    if (!message.resume_at)
+        message.resume_at = now + message.pause;
+    if (now < *message.resume_at)
+        return true;
+    message.pause_at.reset();
+    message.resume_at.reset();
+    return false;
 }
 
 void BoardModel::clear_halt(std::uint8_t endpoint)
@@ -459,7 +475,9 @@ void BoardModel::queue_answer(std::vector<std::uint8_t> bytes)
 {
     if (faults_.no_answer)
         return;
-    queue_.push_back(Message{std::move(bytes), 0, false, false});
+    Message message;
+    message.bytes = std::move(bytes);
+    queue_.push_back(std::move(message));
     ++counters_.answers_queued;
 }
 
@@ -511,7 +529,16 @@ void BoardModel::produce_block(std::uint64_t stream_index)
     auto block = compose_block_locked(n);
     if (faults_.partial_block == stream_index)
         block.resize(std::min(block.size(), faults_.partial_block_bytes));
-    queue_.push_back(Message{std::move(block), 0, true, config_.zero_length_packet_after_block});
+    Message message;
+    message.bytes = std::move(block);
+    message.block = true;
+    message.zero_length_packet = config_.zero_length_packet_after_block;
+    if (faults_.paused_block == stream_index) {
+        message.pause_at =
+            std::min(faults_.paused_block_packets * packet_size, message.bytes.size());
+        message.pause = faults_.pause_duration;
+    }
+    queue_.push_back(std::move(message));
     ++queued_blocks_;
     ++counters_.blocks_queued;
 }
