@@ -506,10 +506,17 @@ void BoardBus::Impl::submit(Board &board, ClientState &state, UMockdevIoctlClien
         }
         state.completed.push_back(std::move(urb));
     } else if (type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == board_protocol::endpoint_out) {
-        if (board.model->bulk_out(std::span<const std::uint8_t>(bytes, length)) == OutStatus::ok)
+        switch (board.model->bulk_out(std::span<const std::uint8_t>(bytes, length))) {
+        case OutStatus::ok:
             urb->actual_length = static_cast<int>(length);
-        else
+            break;
+        case OutStatus::stalled:
+            urb->status = -EPIPE;
+            break;
+        case OutStatus::gone:
             urb->status = -ESHUTDOWN;
+            break;
+        }
         state.completed.push_back(std::move(urb));
     } else if (type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == board_protocol::endpoint_in) {
         urb->in.capacity = length;

@@ -154,10 +154,9 @@ std::optional<std::vector<std::uint8_t>> BoardModel::string_descriptor(std::uint
     }
 }
 
-std::optional<std::vector<std::uint8_t>> BoardModel::control_in(std::uint8_t request_type,
-                                                                std::uint8_t request,
-                                                                std::uint16_t value, std::uint16_t,
-                                                                std::uint16_t length)
+std::optional<std::vector<std::uint8_t>>
+BoardModel::control_in(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
+                       std::uint16_t index, std::uint16_t length)
 {
     {
         std::lock_guard lock(mutex_);
@@ -180,7 +179,8 @@ std::optional<std::vector<std::uint8_t>> BoardModel::control_in(std::uint8_t req
         answer = std::vector<std::uint8_t>{0, 0};
         if ((request_type & recipient_mask) == recipient_endpoint) {
             std::lock_guard lock(mutex_);
-            (*answer)[0] = in_halted_ ? 1 : 0;
+            (*answer)[0] =
+                (index == endpoint_in ? in_halted_ : index == endpoint_out && out_halted_) ? 1 : 0;
         }
     } else if (request == request_get_configuration) {
         answer = std::vector<std::uint8_t>{1};
@@ -213,6 +213,10 @@ OutStatus BoardModel::bulk_out(std::span<const std::uint8_t> data)
     std::lock_guard lock(mutex_);
     if (gone_)
         return OutStatus::gone;
+    if (out_halted_) {
+        ++counters_.stalls;
+        return OutStatus::stalled;
+    }
     ++counters_.out_transfers;
     counters_.out_bytes += data.size();
     advance_stream();
@@ -294,6 +298,8 @@ void BoardModel::clear_halt(std::uint8_t endpoint)
     std::lock_guard lock(mutex_);
     if (endpoint == endpoint_in)
         in_halted_ = false;
+    if (endpoint == endpoint_out)
+        out_halted_ = false;
 }
 
 void BoardModel::set_clock(Clock clock)
@@ -351,6 +357,12 @@ void BoardModel::stall_in()
 {
     std::lock_guard lock(mutex_);
     in_halted_ = true;
+}
+
+void BoardModel::stall_out()
+{
+    std::lock_guard lock(mutex_);
+    out_halted_ = true;
 }
 
 void BoardModel::unplug()

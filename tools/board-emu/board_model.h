@@ -84,7 +84,7 @@ struct BoardCounters
     std::uint64_t blocks_sent = 0;    // handed to the host up to their last byte
     std::uint64_t in_bytes = 0;
     std::uint64_t zero_length_packets = 0;
-    std::uint64_t stalls = 0;           // IN transfers ended by a halted endpoint
+    std::uint64_t stalls = 0;           // transfers ended by a halted endpoint
     std::uint64_t control_requests = 0; // IN requests on endpoint 0, answered or stalled
 };
 
@@ -107,6 +107,7 @@ enum class InStatus
 enum class OutStatus
 {
     ok,
+    stalled, // the OUT endpoint is halted
     gone
 };
 
@@ -149,6 +150,7 @@ public:
     void set_replies(std::uint8_t code, std::vector<std::vector<std::uint8_t>> replies);
     void clear_replies(std::uint8_t code);
     void stall_in();
+    void stall_out();
     void unplug();
 
     // State.
@@ -198,6 +200,7 @@ private:
     bool streaming_ = false;
     bool sound_on_ = false;
     bool in_halted_ = false;
+    bool out_halted_ = false;
     bool gone_ = false;
     std::chrono::steady_clock::time_point stream_start_{};
     std::uint64_t stream_blocks_ = 0;   // blocks produced since START READ

@@ -175,6 +175,13 @@ TEST_F(BoardBusTest, StalledEndpointFailsWithPipeUntilCleared)
     ASSERT_EQ(libusb_clear_halt(handle, endpoint_in), 0);
     ASSERT_EQ(write(handle, code_connect), static_cast<int>(frame_size));
     EXPECT_EQ(read(handle, answer, timeout_ms), static_cast<int>(frame_size));
+
+    bus.board(0).stall_out();
+    EXPECT_EQ(write(handle, code_connect), LIBUSB_ERROR_PIPE);
+    EXPECT_EQ(bus.board(0).counters().commands[code_connect], 1u);
+    ASSERT_EQ(libusb_clear_halt(handle, endpoint_out), 0);
+    EXPECT_EQ(write(handle, code_connect), static_cast<int>(frame_size));
+    EXPECT_EQ(bus.board(0).counters().commands[code_connect], 2u);
 }
 
 TEST_F(BoardBusTest, UnplugWhileStreamingEndsTransfersWithAnError)
