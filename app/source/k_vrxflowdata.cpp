@@ -14,6 +14,9 @@ namespace {
 
 constexpr int max_datafak = 4;
 constexpr std::size_t text_buffer = 101;
+constexpr std::size_t usb_packet_size = 64;
+// A board that goes on sending after its stream was stopped is not waited for beyond this.
+constexpr int max_resync_packets = 16 * datablock_size / int(usb_packet_size);
 
 } // namespace
 
@@ -225,11 +228,17 @@ void Tvrxdata::stop_data(std::uint8_t cha)
 
 void Tvrxdata::resynchronise(const o_channel &c)
 {
-    // Whatever is left of the broken block is drained, so the next read starts a block.
+    // Whatever is left of the broken block is drained, so the next read starts a block. The
+    // board may send the rest of it only after a pause longer than the read that gave up: it
+    // is taken packet by packet until the board has been silent for a whole read timeout.
     if (!board_open(c))
         return;
     QVRX_SendStopReadInquiry(c.handle);
     QVRX_PurgeDevice(c.handle);
+    std::array<std::uint8_t, usb_packet_size> packet;
+    for (int n = 0; n < max_resync_packets; ++n)
+        if (QVRX_GetData(c.handle, int(packet.size()), packet.data(), timeout) < 0)
+            break;
     QVRX_SendStartReadInquiry(c.handle);
 }
 
