@@ -116,6 +116,10 @@ private:
     std::deque<file_answer> file_answers;
 };
 
+// A filter "description (patterns)" as the file dialog gets it: the pattern "*.*" stands for
+// every file, but on Linux it would hide names without a dot, so it becomes "*".
+QString dialog_filter(const QString &filter);
+
 // A message text as a box shows it: each carriage return (with or without line feed) becomes
 // one line break.
 QString box_text(const QString &text);

@@ -1,6 +1,9 @@
 #include "qu_omess.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,4 +76,44 @@ TEST(BoxText, CarriageReturnsBecomeLineBreaks)
 {
     EXPECT_EQ(box_text("a\rb\r\nc\nd"), "a\nb\nc\nd");
     EXPECT_EQ(box_text("\r\r"), "\n\n");
+}
+
+TEST(DialogFilter, AllFilesPatternMatchesNamesWithoutADot)
+{
+    const struct
+    {
+        const char *filter, *shown;
+    } cases[] = {
+        {"*.* (*.*)", "*.* (*)"},
+        {"*.ini (*.ini)", "*.ini (*.ini)"},
+        {"Settings (*.ini *.*)", "Settings (*.ini *)"},
+        {"*.*", "*"},
+        {"Text (*.txt)", "Text (*.txt)"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dialog_filter(c.filter), c.shown) << c.filter;
+}
+
+// What the dialog on the screen is given, seen from inside it.
+TEST(WidgetFileDialog, GetsTheAllFilesPatternAsStar)
+{
+    QStringList seen_filters;
+    QString seen_selected;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            seen_filters = dialog->nameFilters();
+            seen_selected = dialog->selectedNameFilter();
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    file_request r;
+    r.filters = {"*.ini (*.ini)", "*.* (*.*)"};
+    r.filter_index = 1;
+    widget_message_service service;
+    EXPECT_FALSE(service.file_dialog(r));
+    EXPECT_EQ(seen_filters, QStringList({"*.ini (*.ini)", "*.* (*)"}));
+    EXPECT_EQ(seen_selected, "*.* (*)");
 }
