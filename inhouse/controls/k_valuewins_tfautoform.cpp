@@ -1,5 +1,6 @@
 #include "k_valuewins_tfautoform.h"
 
+#include "k_valuewins_tev.h"
 #include "owner_list.h"
 #include "persistent_control.h"
 #include "qu_oreg.h"
@@ -10,6 +11,9 @@
 #include <stdexcept>
 
 namespace {
+
+// A stored size below this (or the window's own minimum) is no usable window.
+constexpr QSize smallest_usable(100, 60);
 
 constexpr int state_minimised = 0;
 constexpr int state_normal = 1;
@@ -30,6 +34,8 @@ TFautoform::~TFautoform()
 {
     // A window whose creation failed before its settings were loaded would overwrite them
     // with its layout's values.
+    // The derived window is gone: its handlers must not run.
+    commit_typed_entries(true);
     if (fis_init)
         regwrite(true);
     fis_init = false;
@@ -53,6 +59,8 @@ bool TFautoform::regwrite(bool raus)
     const auto walk = [raus](TPersistentControl &control, const QString &control_section) {
         control.regwrite(raus, control_section);
     };
+    if (raus && save2ini)
+        commit_typed_entries(false);
     if (!raus) {
         load_geometry(reg, section);
         visit_persistent_controls(this, walk);
@@ -64,15 +72,21 @@ bool TFautoform::regwrite(bool raus)
     return oreg.free();
 }
 
+void TFautoform::commit_typed_entries(bool quiet)
+{
+    for (Tev *entry : findChildren<Tev *>())
+        entry->commit_pending(quiet);
+}
+
 void TFautoform::load_geometry(const TQmeminifile &reg, const QString &section)
 {
     // Each value is applied at once, so the next one's default is the updated window.
-    const QSize minimum = minimumSize().expandedTo(minimumSizeHint()).expandedTo(QSize(1, 1));
+    const QSize usable = minimumSize().expandedTo(minimumSizeHint()).expandedTo(smallest_usable);
     move(x(), reg.ReadInteger(section, QStringLiteral("top"), y()));
     move(reg.ReadInteger(section, QStringLiteral("left"), x()), y());
     resize(width(),
-           std::max(minimum.height(), reg.ReadInteger(section, QStringLiteral("height"), height())));
-    resize(std::max(minimum.width(), reg.ReadInteger(section, QStringLiteral("width"), width())),
+           std::max(usable.height(), reg.ReadInteger(section, QStringLiteral("height"), height())));
+    resize(std::max(usable.width(), reg.ReadInteger(section, QStringLiteral("width"), width())),
            height());
 
     const Qt::WindowStates without_min_max =
@@ -90,6 +104,7 @@ void TFautoform::load_geometry(const TQmeminifile &reg, const QString &section)
     }
     aws = windowState();
     pull_back_onto_a_screen();
+    fit_onto_its_screen();
 }
 
 void TFautoform::store_geometry(TQmeminifile &reg, const QString &section) const
@@ -111,4 +126,22 @@ void TFautoform::pull_back_onto_a_screen()
     if (visible_somewhere || !QGuiApplication::primaryScreen())
         return;
     move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(10, 10));
+}
+
+void TFautoform::fit_onto_its_screen()
+{
+    // The screen that holds the largest part of the window, else the primary one.
+    const QRect bounds(pos(), size());
+    QScreen *screen = QGuiApplication::primaryScreen();
+    qint64 largest = 0;
+    for (QScreen *s : QGuiApplication::screens()) {
+        const QRect common = s->availableGeometry().intersected(bounds);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > largest) {
+            largest = area;
+            screen = s;
+        }
+    }
+    if (screen)
+        resize(size().boundedTo(screen->availableGeometry().size()));
 }

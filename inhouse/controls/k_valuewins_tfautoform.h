@@ -33,9 +33,9 @@ public:
     explicit TFautoform(QWidget *parent = nullptr);
     ~TFautoform() override;
 
-    // raus false loads geometry, state and controls; raus true stores them (nothing while
-    // save2ini is off). Either way the settings store is written back and released; false when
-    // that write failed.
+    // raus false loads geometry, state and controls; raus true commits what is typed in the
+    // window's number entries, then stores them (nothing while save2ini is off). Either way the
+    // settings store is written back and released; false when that write failed.
     bool regwrite(bool raus);
 
     // Off, regwrite(true) and the destruction store nothing.
@@ -52,9 +52,11 @@ protected:
     void finish_create();
 
 private:
+    void commit_typed_entries(bool quiet);
     void load_geometry(const TQmeminifile &reg, const QString &section);
     void store_geometry(TQmeminifile &reg, const QString &section) const;
     void pull_back_onto_a_screen();
+    void fit_onto_its_screen(); // no larger than the available area of its screen
 
     Qt::WindowStates aws;
     bool fis_init = false;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -14,17 +15,20 @@ namespace {
 class Tf_persist : public TFautoform
 {
 public:
-    explicit Tf_persist(QStringList *log = nullptr, Qt::WindowStates laid_out = {})
+    explicit Tf_persist(QStringList *log = nullptr, Qt::WindowStates laid_out = {},
+                        QSize minimum = {120, 80})
     {
         ui.setupUi(this);
-        setMinimumSize(120, 80);
+        setMinimumSize(minimum);
         move(40, 50);
         setWindowState(laid_out);
         if (log) {
             const auto note = [this, log](TestValue *v) {
                 v->valuechanged = [this, log, v](QObject *) {
-                    *log << QString("%1=%2%3").arg(v->objectName()).arg(v->value()).arg(
-                        is_init() ? "" : " while loading");
+                    *log << QString("%1=%2%3")
+                                .arg(v->objectName())
+                                .arg(v->value())
+                                .arg(is_init() ? "" : " while loading");
                 };
             };
             note(ui.ev_a);
@@ -60,7 +64,7 @@ TEST_F(AutoForm, FirstStartKeepsTheLayoutAndStoresEverySectionOnDestruction)
     EXPECT_EQ(w->size(), QSize(300, 200));
     EXPECT_EQ(w->ui.ev_a->value(), 0);
     EXPECT_FALSE(w->ui.cp_fft->Collapsed());
-    EXPECT_TRUE(w->ui.cp_navil->Collapsed()); // as laid out
+    EXPECT_TRUE(w->ui.cp_navil->Collapsed());                      // as laid out
     EXPECT_EQ(log, QStringList{"create, is_init 1, sender ok 1"}); // nothing changed on loading
     EXPECT_EQ(w->ui.b_start->reg_read(), m_anaus::aus);
 
@@ -104,9 +108,9 @@ TEST_F(AutoForm, RestoresEverythingWithHandlersFiringBeforeTheCreationHandler)
     EXPECT_FALSE(w->ui.cp_navil->Collapsed()); // folded in the layout, opened to its height
     EXPECT_EQ(w->ui.cp_navil->height(), 120);
     // In creation order; a frame's controls where the frame stands, the inner frame after them.
-    EXPECT_EQ(log, QStringList({"ev_a=5 while loading", "ev_b=6 while loading",
-                                "ev_c=7 while loading", "ev_c=8 while loading",
-                                "create, is_init 1, sender ok 1"}));
+    EXPECT_EQ(log,
+              QStringList({"ev_a=5 while loading", "ev_b=6 while loading", "ev_c=7 while loading",
+                           "ev_c=8 while loading", "create, is_init 1, sender ok 1"}));
 
     // Moved into the frame after loading: still the window's control, stored in its section.
     w->ui.ev_b->setParent(w->ui.fr_dia1);
@@ -156,7 +160,11 @@ TEST_F(AutoForm, GeometryThatCannotBeShownIsMended)
         // Pulled back only when no part of it lies on a screen.
         {"left=100000", {}, pulled_back, {300, 200}, {}},
         {"top=-100000", {}, pulled_back, {300, 200}, {}},
-        {"left=" + QByteArray::number(home.right() - 5), {}, {home.right() - 5, 50}, {300, 200}, {}},
+        {"left=" + QByteArray::number(home.right() - 5),
+         {},
+         {home.right() - 5, 50},
+         {300, 200},
+         {}},
         {"top=" + QByteArray::number(home.top() - 150), {}, {40, home.top() - 150}, {300, 200}, {}},
         // Sizes below the window's minimum are raised to it; unreadable numbers keep the layout.
         {"width=10\nheight=-5", {}, {40, 50}, {120, 80}, {}},
@@ -171,6 +179,50 @@ TEST_F(AutoForm, GeometryThatCannotBeShownIsMended)
         }
         EXPECT_EQ(w.size(), c.size);
         EXPECT_EQ(w.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), c.state);
+        w.save2ini = false;
+    }
+}
+
+// A stored size is kept within a usable floor (the window's minimum size or minimum size hint,
+// at least 100 x 60) and the available area of the screen the window lands on.
+TEST_F(AutoForm, StoredSizeIsClampedToAUsableWindowOnItsScreen)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QSize hinted(160, 90); // the minimum size hint of a layout
+    struct Case
+    {
+        QByteArray section;
+        QSize minimum;
+        bool layout;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"width=10\nheight=0", {0, 0}, false, {100, 60}},
+        {"width=0\nheight=-5", {110, 0}, false, {110, 60}},
+        {"width=10\nheight=10", {0, 0}, true, hinted},
+        {"width=2147483647\nheight=2147483647", {0, 0}, false, screen},
+        {"width=" + QByteArray::number(screen.width() + 1), {0, 0}, false, {screen.width(), 200}},
+        {"width=250\nheight=150", {0, 0}, false, {250, 150}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.section.toStdString());
+        write_ini("[f_persist]\n" + c.section + "\n");
+        struct Hinted : Tf_persist
+        {
+            Hinted(QSize minimum, bool layout, QSize hinted) : Tf_persist(nullptr, {}, minimum)
+            {
+                if (layout) {
+                    auto *filler = new QWidget(this);
+                    filler->setMinimumSize(hinted);
+                    auto *box = new QVBoxLayout(this);
+                    box->setContentsMargins(0, 0, 0, 0);
+                    box->addWidget(filler);
+                }
+            }
+        };
+        Hinted w(c.minimum, c.layout, hinted);
+        w.regwrite(false); // again, with the layout in place
+        EXPECT_EQ(w.size(), c.size);
         w.save2ini = false;
     }
 }
