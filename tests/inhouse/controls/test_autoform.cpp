@@ -3,7 +3,11 @@
 #include "temp_settings.h"
 #include "ui_f_persist.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -253,4 +257,188 @@ TEST_F(AutoForm, AWindowWithoutNameIsRefused)
         Unnamed() { finish_create(); }
     };
     EXPECT_THROW(Unnamed(), std::invalid_argument);
+}
+
+TEST_F(AutoForm, MaximisedTheWindowLiesOnePixelInsideTheWorkArea)
+{
+    write_ini("[f_persist]\nleft=100000\ntop=30\n");
+    Tf_persist w;
+    EXPECT_EQ(w.le, 100000); // as loaded, before the pull-back
+    EXPECT_EQ(w.tp, 30);
+    w.save2ini = false;
+    w.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect work = w.screen()->availableGeometry();
+    QTRY_COMPARE(w.frameGeometry(), work.adjusted(1, 1, -1, -1));
+    w.showNormal();
+    w.showMaximized();
+    EXPECT_EQ(w.frameGeometry(), work.adjusted(1, 1, -1, -1));
+}
+
+namespace {
+
+// A persistent window with a menu bar: File (Open, Ctrl+O).
+struct MenuWindow : Tf_persist
+{
+    MenuWindow()
+    {
+        save2ini = false;
+        mainmenu = new QMenuBar(this);
+        QMenu *file = mainmenu->addMenu("File");
+        open = file->addAction("Open");
+        open->setShortcut(QKeySequence("Ctrl+O"));
+        QObject::connect(open, &QAction::triggered, [this] { ++opened; });
+        mainmenu->setGeometry(0, 0, 300, 20);
+    }
+    QMenuBar *mainmenu;
+    QAction *open;
+    int opened = 0;
+};
+
+QStringList entries(const QMenuBar *bar)
+{
+    QStringList texts;
+    for (const QAction *a : bar->actions())
+        texts << a->text();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(AutoForm, SwitchMenuPutsAnEmptyBarInPlaceAndTheShortcutsRest)
+{
+    MenuWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(w.opened, 1);
+    EXPECT_EQ(w.leer_menu(), nullptr);
+
+    w.switch_menu(false, w.mainmenu);
+    QMenuBar *leer = w.leer_menu();
+    ASSERT_NE(leer, nullptr);
+    EXPECT_EQ(leer->parent(), &w);
+    EXPECT_EQ(entries(leer), QStringList{"menu disabled"});
+    EXPECT_TRUE(leer->isVisible());
+    EXPECT_FALSE(w.mainmenu->isVisible());
+    EXPECT_EQ(leer->geometry(), w.mainmenu->geometry());
+    leer->actions().first()->trigger(); // does nothing
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(w.opened, 1);
+
+    w.switch_menu(true, w.mainmenu);
+    EXPECT_TRUE(w.mainmenu->isVisible());
+    EXPECT_FALSE(leer->isVisible());
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(w.opened, 2);
+    w.switch_menu(false, w.mainmenu);
+    EXPECT_EQ(w.leer_menu(), leer); // created once
+}
+
+TEST_F(AutoForm, MergeMenuesReplacesByGroupIndexAndKeepsTheOrder)
+{
+    struct Entry
+    {
+        const char *text;
+        int group;
+    };
+    struct Case
+    {
+        QList<Entry> main, client;
+        QStringList merged;
+    };
+    const Case cases[] = {
+        {{{"File", 0}, {"Edit", 1}, {"Help", 9}},
+         {{"Edit2", 1}, {"Tools", 5}},
+         {"File", "Edit2", "Tools", "Help"}},
+        {{{"File", 0}, {"Help", 9}}, {{"Window", 0}, {"Help2", 9}}, {"Window", "Help2"}},
+        {{{"File", 0}, {"Help", 9}}, {{"A", 3}, {"B", 3}}, {"File", "A", "B", "Help"}},
+        {{{"Help", 9}}, {{"Info", 10}}, {"Help", "Info"}},
+    };
+    Tf_persist w;
+    w.save2ini = false;
+    w.setWindowState(Qt::WindowMaximized);
+    for (const Case &c : cases) {
+        QMenuBar main(&w), client(&w);
+        for (const Entry &e : c.main)
+            main.addMenu(e.text)->setProperty("GroupIndex", e.group); // as a layout sets it
+        for (const Entry &e : c.client)
+            client.addAction(e.text)->setProperty("GroupIndex", e.group);
+        w.merge_menues(&main, &client);
+        EXPECT_EQ(entries(&main), c.merged);
+    }
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(AutoForm, FindNextControlFollowsTheTabOrder)
+{
+    struct Plain : TFautoform
+    {
+    } w;
+    auto *e1 = new QLineEdit(&w);
+    auto *panel = new QWidget(&w);
+    auto *e2 = new QLineEdit(panel);
+    auto *e3 = new QLineEdit(&w);
+    e3->setFocusPolicy(Qt::ClickFocus);
+    auto *e4 = new QLineEdit(&w);
+    e4->setEnabled(false);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    struct Case
+    {
+        QWidget *current;
+        bool forward, tab_stop, parent;
+        QWidget *next;
+    };
+    const Case cases[] = {
+        {e1, true, false, false, e2},  {e2, true, false, false, e3},
+        {e2, true, true, false, e1}, // e3 is no tab stop, e4 disabled: round to e1
+        {e1, true, false, true, e3}, // e2 lies in the panel
+        {e1, false, false, false, e3}, {nullptr, true, true, false, e1},
+        {e3, false, true, true, e1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(w.find_nextcontrol(c.current, c.forward, c.tab_stop, c.parent), c.next)
+            << (c.current ? c.current->metaObject()->className() : "none") << c.forward
+            << c.tab_stop << c.parent;
+
+    e1->setEnabled(false);
+    e2->setEnabled(false);
+    e3->setEnabled(false);
+    EXPECT_EQ(w.find_nextcontrol(nullptr, true, false, false), nullptr);
+}
+
+TEST_F(AutoForm, TheWindowCreatedLastTakesTheApplicationRestore)
+{
+    Tf_persist first;
+    first.save2ini = false;
+    auto last = std::make_unique<Tf_persist>();
+    last->save2ini = false;
+    EXPECT_EQ(last->wsmini(), ws_mini::desktop);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+
+    // taskleiste: the state given back and the window shown.
+    last->setwsmini(ws_mini::taskleiste);
+    last->setWindowState(Qt::WindowMaximized);
+    first.showMinimized();
+    first.showNormal();
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_EQ(last->windowState(), Qt::WindowNoState);
+
+    // desktop: only the state.
+    last->hide();
+    last->setwsmini(ws_mini::desktop);
+    last->setWindowState(Qt::WindowMaximized);
+    first.showMinimized();
+    first.showNormal();
+    EXPECT_FALSE(last->isVisible());
+    EXPECT_EQ(last->windowState(), Qt::WindowNoState);
+
+    // Gone: nobody takes the event, not even the window created before.
+    last.reset();
+    first.setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    first.setWindowState(Qt::WindowMaximized);
+    EXPECT_EQ(first.windowState(), Qt::WindowMaximized);
 }
