@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 
