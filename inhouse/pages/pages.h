@@ -26,13 +26,6 @@ enum TLineSpacing
     lsOneAndHalf,
     lsDouble
 };
-enum TTextAlign
-{
-    taLeft,
-    taRight,
-    taCenter,
-    taJustified
-};
 enum TColAlign
 {
     caLeft,
@@ -72,6 +65,15 @@ class TPages : public QScrollArea
     Q_PROPERTY(int HangIndent MEMBER fHangIndent)
 
 public:
+    // In the class: the panels' alignment has a taCenter of its own.
+    enum TTextAlign
+    {
+        taLeft,
+        taRight,
+        taCenter,
+        taJustified
+    };
+
     explicit TPages(QWidget *parent = nullptr, std::shared_ptr<page_metrics> metrics = nullptr);
     ~TPages() override;
 

@@ -62,12 +62,19 @@ public:
             g.sheet.transpose();
         return g;
     }
-    QPageLayout::Orientation orientation() const override { return wanted; }
+    QPageLayout::Orientation orientation() const override
+    {
+        if (orientation_fails)
+            throw std::runtime_error("printer does not answer");
+        return wanted;
+    }
     void set_orientation(QPageLayout::Orientation o) override { wanted = o; }
     int screen_ppi() const override { return screen; }
 
     page_canvas &begin_job(const QString &title) override
     {
+        if (job_fails)
+            throw std::runtime_error("printer offline");
         jobs.push_back({title, wanted, {}});
         return sheet_canvas;
     }
@@ -81,6 +88,8 @@ public:
 
     bool present = true;
     bool geometry_fails = false;
+    bool orientation_fails = false;
+    bool job_fails = false;
     QString printer_name = QStringLiteral("Recorder");
     printer_geometry geo{600, 600, QSize(4961, 7016), QPoint(142, 142)};
     QPageLayout::Orientation wanted = QPageLayout::Portrait;

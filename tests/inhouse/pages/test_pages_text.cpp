@@ -99,11 +99,11 @@ TEST_F(PagesText, WrappingBreaksAtBlanksOrHardAndEndsOnSheetsTooNarrow)
 
 TEST_F(PagesText, AlignedParagraphs)
 {
-    pages->setTextAlign(taRight);
+    pages->setTextAlign(TPages::taRight);
     pages->DrawText(QStringLiteral("abc"));
-    pages->setTextAlign(taCenter);
+    pages->setTextAlign(TPages::taCenter);
     pages->DrawText(QStringLiteral("abcd"));
-    pages->setTextAlign(taRight);
+    pages->setTextAlign(TPages::taRight);
     pages->DrawTextAt(QStringLiteral("xy"), 100);
     const auto t = texts();
     ASSERT_EQ(t.size(), 3u);
