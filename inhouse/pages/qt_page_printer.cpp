@@ -59,7 +59,6 @@ printer_geometry qt_page_printer::geometry()
     printer_geometry g;
     g.ppi_x = g.ppi_y = resolution;
     g.sheet = layout.fullRectPixels(resolution).size();
-    layout.setMinimumMargins(layout.minimumMargins());
     layout.setMargins(layout.minimumMargins());
     const QMargins minimum = layout.marginsPixels(resolution);
     g.offset = QPoint(minimum.left(), minimum.top());
@@ -119,17 +118,18 @@ void qt_page_printer::new_page()
         throw std::runtime_error("the printer cannot start a new page");
 }
 
-void qt_page_printer::finish_painter()
+bool qt_page_printer::finish_painter()
 {
     canvas.reset();
-    if (painter && painter->isActive())
-        painter->end();
+    const bool ended = !painter || !painter->isActive() || painter->end();
     painter.reset();
+    return ended;
 }
 
 void qt_page_printer::end_job()
 {
-    finish_painter();
+    if (!finish_painter())
+        throw std::runtime_error("the printer could not finish the job");
     if (part_file.isEmpty())
         return;
     const QString part = std::exchange(part_file, QString());

@@ -47,5 +47,5 @@ private:
     QString part_file;
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<painter_canvas> canvas;
-    void finish_painter();
+    bool finish_painter(); // false when the job could not be finished
 };

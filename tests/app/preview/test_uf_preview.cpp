@@ -1,6 +1,7 @@
 #include "page_fakes.h"
 #include "qt_page_printer.h"
 #include "qu_omess.h"
+#include "qu_oreg.h"
 #include "temp_settings.h"
 #include "uf_preview.h"
 #include "ufr_diaf.h"
@@ -276,27 +277,47 @@ TEST_F(Preview, EscClosesAlsoWithThePageFocused)
 
 TEST_F(Preview, TenFailuresSaveThePictureElevenOfferRetryOrCancel)
 {
-    QTemporaryDir data;
+    QTemporaryDir root;
     const QString saved_datapath = oreg.datapath;
+    QFile blocker(root.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // The data folder of a program folder that cannot be written, as the settings tool finds it.
+    QDir(root.path()).mkdir("prog");
+    oreg_tool installed;
+    installed.set_program_file(root.filePath("prog/vevided"));
+    installed.set_user_config_folder(root.filePath("config"));
+    installed.set_user_data_folder(root.filePath("userdata"));
+    installed.set_folder_writable_probe(
+        [&](const QString &folder) { return QDir::cleanPath(folder) != root.filePath("prog"); });
+    installed.set_dialogs(
+        {[](const QString &) {}, [](const QString &) {}, [](const QString &) {}, {}, {}, {}});
+    installed.init();
+    ASSERT_EQ(QDir::cleanPath(installed.datapath), root.filePath("userdata"));
+
     struct row
     {
+        QString datapath;
         bool writable;
         int choice; // item of rg_selection
     };
-    for (const row r : {row{true, 1}, row{false, 1}, row{true, 0}}) {
-        oreg.datapath = r.writable ? data.filePath("data") : data.filePath("blocker/data");
-        if (!r.writable) {
-            QFile blocker(data.filePath("blocker"));
-            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-        }
-        QFile::remove(data.filePath("data/lastprinterror.bmp"));
+    const std::vector<row> rows = {
+        {root.filePath("prog"), true, 1},
+        {installed.datapath, true, 1},
+        {root.filePath("blocker/data"), false, 1},
+        {root.filePath("prog"), true, 0},
+    };
+    for (const row &r : rows) {
+        oreg.datapath = r.datapath;
+        const QString bitmap = QDir(r.datapath).filePath("lastprinterror.bmp");
+        QFile::remove(bitmap);
         printer.orientation_fails = true;
         showings = 0;
         steps.push_back([&](Tf_Preview &w) {
             EXPECT_TRUE(w.ui.cp_selection->isVisible());
             EXPECT_FALSE(w.ui.ToolBar1->isVisible());
-            EXPECT_EQ(w.ui.l_error->text().contains("was not written"), !r.writable);
-            EXPECT_EQ(QFile::exists(data.filePath("data/lastprinterror.bmp")), r.writable);
+            EXPECT_EQ(w.ui.l_error->text().contains(bitmap + " was not written"), !r.writable);
+            EXPECT_EQ(QFile::exists(bitmap), r.writable);
             w.ui.rg_selection->setItemIndex(r.choice);
             click(w.ui.b_continue);
             EXPECT_FALSE(w.isVisible());
@@ -304,6 +325,7 @@ TEST_F(Preview, TenFailuresSaveThePictureElevenOfferRetryOrCancel)
         if (r.choice == 0) {
             steps.push_back([&](Tf_Preview &w) { // the retry: nothing to print, saving works
                 EXPECT_FALSE(w.ui.cp_selection->isVisible());
+                EXPECT_TRUE(w.ui.ToolBar1->isVisible());
                 EXPECT_FALSE(w.ui.btnPrint->isEnabled());
                 EXPECT_TRUE(w.ui.btnsave->isEnabled());
                 printer.orientation_fails = false;
@@ -320,7 +342,8 @@ TEST_F(Preview, TenFailuresSaveThePictureElevenOfferRetryOrCancel)
         EXPECT_EQ(showings, r.choice == 0 ? 3 : 1);
         EXPECT_TRUE(steps.empty());
         if (r.writable) {
-            EXPECT_EQ(head_of(data.filePath("data/lastprinterror.bmp"), 2), "BM");
+            EXPECT_EQ(head_of(bitmap, 2), "BM");
+            EXPECT_EQ(QImage(bitmap).size(), source.size());
         }
     }
     oreg.datapath = saved_datapath;

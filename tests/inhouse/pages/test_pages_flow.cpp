@@ -281,3 +281,28 @@ TEST_F(PagesFlow, CurrentPositionAndMarginsInMillimetres)
     EXPECT_EQ(pages->CurrentYPos(), 100);
     EXPECT_EQ(pages->LineHeight(), 4); // 100 pixels
 }
+
+TEST_F(PagesFlow, AGroupStillOpenAtTheEndIsKept)
+{
+    pages->BeginDoc();
+    pages->DrawText(QStringLiteral("before"));
+    pages->BeginGroup();
+    pages->DrawText(QStringLiteral("grouped"));
+    pages->EndDoc();
+    const auto texts = texts_of(page(1));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].at.y(), margin + 100);
+}
+
+TEST_F(PagesFlow, ForcedScreenResolutionMeasuresOnScreenAndPrintsToTheWholeSheet)
+{
+    pages->setForceScreenResolution(true);
+    pages->BeginDoc();
+    pages->EndDoc();
+    EXPECT_EQ(pages->PrinterPxPerInch(), QPoint(96, 96));
+    EXPECT_EQ(pages->pages().front()->sheet, QSize(794, 1123)); // the printer's sheet, rounded
+    pages->PrintPages(1, 1);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    ASSERT_EQ(printer.jobs[0].pages.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].pages[0].target, QRect(0, 0, 4961, 7016));
+}
