@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -120,6 +121,8 @@ std::optional<QString> widget_message_service::file_dialog(const file_request &r
             : QFileDialog::getOpenFileName(parent, request.title, start, filters, &selected);
     if (chosen.isEmpty())
         return std::nullopt;
+    if (request.chosen_filter)
+        *request.chosen_filter = std::max(0, static_cast<int>(request.filters.indexOf(selected)));
     return chosen;
 }
 
@@ -154,5 +157,7 @@ std::optional<QString> scripted_message_service::file_dialog(const file_request 
     file_answers.pop_front();
     if (!answer.chosen)
         return std::nullopt;
+    if (request.chosen_filter)
+        *request.chosen_filter = answer.filter >= 0 ? answer.filter : request.filter_index;
     return answer.file;
 }

@@ -72,6 +72,26 @@ TEST_F(ScriptedDialogs, UnscriptedQuestionsGetTheCautiousAnswer)
     EXPECT_EQ(script->unanswered, 6);
 }
 
+TEST_F(ScriptedDialogs, ASaveDialogReportsTheChosenFilter)
+{
+    int chosen = -1;
+    file_request r;
+    r.kind = file_request::save_file;
+    r.filters = {"JPEG (*.jpg)", "Bitmaps (*.bmp)"};
+    r.filter_index = 0;
+    r.chosen_filter = &chosen;
+    script->answer_file("/tmp/a", 1);
+    script->answer_file("/tmp/b");
+    script->cancel_file();
+    EXPECT_EQ(omessage_tool::dialogs().file_dialog(r), QString("/tmp/a"));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(omessage_tool::dialogs().file_dialog(r), QString("/tmp/b"));
+    EXPECT_EQ(chosen, 0); // the proposed one
+    chosen = 7;
+    EXPECT_FALSE(omessage_tool::dialogs().file_dialog(r));
+    EXPECT_EQ(chosen, 7); // a cancelled dialog reports nothing
+}
+
 TEST(BoxText, CarriageReturnsBecomeLineBreaks)
 {
     EXPECT_EQ(box_text("a\rb\r\nc\nd"), "a\nb\nc\nd");
