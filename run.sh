@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything and starts the program. Without a board, the program offers simulation
+# Builds the program and starts it. Without a board, the program offers simulation
 # and replays data/flowdemo.vrxraw.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/scripts/ensure-packages.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+# Its own build folder without tests and benchmarks: it builds only what it starts.
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+cmake --build build-run -j "$(nproc)"
 
-if [[ -x build/bin/vevided_Veltrona_II ]]; then
-    exec build/bin/vevided_Veltrona_II "$@"
+if [[ -x build-run/bin/vevided_Veltrona_II ]]; then
+    exec build-run/bin/vevided_Veltrona_II "$@"
 fi
 # Until the program window exists: the measurement run in the terminal, on a plugged board or,
 # without one, replaying data/flowdemo.vrxraw (options: --seconds N, --recording FILE, --raw-save).
-exec build/bin/vevided-console "$@"
+exec build-run/bin/vevided-console "$@"
