@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QTextStream>
 
 #include <csignal>
 #include <memory>
@@ -18,14 +17,12 @@ namespace {
 constexpr char title[] = "vevided Veltrona II";
 
 int signal_pipe[2] = {-1, -1};
-volatile std::sig_atomic_t window_up = 0;
 
-// SIGTERM and SIGINT: through the event loop, a close request to the main window; before that
-// window exists they end the program at once.
+// SIGTERM and SIGINT: through the event loop, a close request to the main window, which stores
+// the settings; before that window exists (a second instance at its message) they end the
+// program.
 void on_signal(int)
 {
-    if (!window_up)
-        _exit(0);
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signal_pipe[1], &byte, 1);
 }
@@ -43,6 +40,8 @@ public:
             [[maybe_unused]] const auto got = ::read(signal_pipe[0], &byte, 1);
             if (f_main)
                 f_main->close();
+            else
+                _exit(0);
         });
         struct sigaction action = {};
         action.sa_handler = on_signal;
@@ -55,7 +54,6 @@ public:
     {
         sigaction(SIGTERM, &old_term, nullptr);
         sigaction(SIGINT, &old_int, nullptr);
-        window_up = 0;
     }
     signal_bridge(const signal_bridge &) = delete;
     signal_bridge &operator=(const signal_bridge &) = delete;
@@ -74,19 +72,15 @@ int run_vevided(QApplication &app, const ProgramOptions &options)
     app.setApplicationDisplayName(QString::fromLatin1(title));
     app.setQuitOnLastWindowClosed(false);
     tools_scope tools;
-    if (check_single_instance(options.instance_folder)) {
-        QTextStream(stderr) << title << " is already running!!!!!\n";
+    if (check_single_instance(options.instance_folder))
         return 1;
-    }
     firma = firmen::Ostrel;
 
     std::unique_ptr<Tf_main> window(new Tf_main);
-    window_up = 1;
     QObject::connect(window.get(), &Tf_main::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window->show_it();
     app.exec();
-    window_up = 0;
     window.reset(); // stores both windows' sections
     return 0;
 }
