@@ -6,6 +6,8 @@
 #include "tqmeminifile.h"
 #include "u_vevided.h"
 
+#include <stdexcept>
+
 #include <QMenu>
 #include <QSettings>
 
@@ -265,6 +267,30 @@ TEST_F(MainWindowTest, CloseAtTheSimulationQuestionIsRefusedUntilTheHandlerRetur
         EXPECT_FALSE(measuring);
     });
     EXPECT_TRUE(visible_after_question);
+}
+
+TEST_F(MainWindowTest, AnExceptionInAPassEndsTheRunCleanly)
+{
+    start([&](Tf_main &w) {
+        w.ui.rg_source->setItemIndex(1);
+        vrxdata->simslow = false;
+        int headers = 0;
+        vrxdata->header_table = [&headers](const o_channel &) {
+            if (++headers == 20)
+                throw std::runtime_error("broken block");
+        };
+        QTest::mouseClick(w.ui.b_start, Qt::LeftButton); // returns when the run has ended
+        ASSERT_EQ(dialogs->boxes.size(), 1u);
+        EXPECT_TRUE(dialogs->boxes[0].text.contains(QStringLiteral("broken block")));
+        expect_idle(w);
+
+        // A later Start works.
+        vrxdata->header_table = nullptr;
+        run_until(w, [] { return blocks() >= 15; });
+        EXPECT_GE(blocks(), 15u);
+        EXPECT_EQ(dialogs->boxes.size(), 1u);
+        expect_idle(w);
+    });
 }
 
 TEST_F(MainWindowTest, MenuShowsTheDriverEntryOnlyWithBothInstallerFiles)
