@@ -200,9 +200,9 @@ float PulseRate::pulse_rate(std::span<const float> course, int size_limit)
     const int *anz = nullptr;
     if (fft_getfreqvec(channel_, x, mag, magf, anz) == fft_error)
         return 0;
-    // The course is real, so its spectrum shows the pulse at -f and +f alike: search the
-    // lines from 0 Hz upward (the first largest), so the rate comes out positive.
+    // The pulse channel lists its lines from 0 Hz upward; lines 0 .. n span 0 to a quarter of
+    // the course's rate (about 290/min for 51.2 ms). The first largest wins.
     const auto lines = mag->begin();
-    const auto k = std::max_element(lines + n / 2, lines + n + 1) - lines;
+    const auto k = std::max_element(lines, lines + n + 1) - lines;
     return (*x)[k];
 }

@@ -55,15 +55,16 @@ void HeadlessWindow::show_values()
     fmean_course.push_back(v.fmean);
     if (int(fmean_course.size()) > size_limit)
         fmean_course.erase(fmean_course.begin(), fmean_course.end() - size_limit);
-    ri = fmax_history.resistance_index(v.fmax);
-    ++fmax_history.tc_count;
     // The pulse rate only at a refresh of the result boxes, as the main window does it.
-    if (refresh_count > refresh_result) {
-        refresh_count = 0;
-        pulse = pulse_rate_.pulse_rate(fmean_course, size_limit);
-    } else {
-        ++refresh_count;
-    }
+    const bool refreshing = refresh_count > refresh_result;
+    refresh_count = refreshing ? 0 : refresh_count + 1;
+    const ShownValues shown = shown_block_(
+        fmax_history, v.fmax,
+        refreshing ? std::optional(std::span<const float>(fmean_course)) : std::nullopt,
+        size_limit);
+    ri = shown.ri;
+    if (shown.pulse)
+        pulse = *shown.pulse;
     ++blocks_shown;
     if (on_values)
         on_values();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "measurement_window.h"
-#include "u_pulse.h"
+#include "u_shown_block.h"
 
 #include <QString>
 #include <deque>
@@ -84,5 +84,5 @@ public:
     void wait_events(int max_ms) override;
 
 private:
-    PulseRate pulse_rate_;
+    ShownBlockStep shown_block_;
 };

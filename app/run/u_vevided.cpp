@@ -1,6 +1,5 @@
 #include "u_vevided.h"
 
-#include "h_libQVRXDoppler.h"
 #include "k_vrxflowdata.h"
 #include "measurement_window.h"
 #include "qu_mathe.h"
@@ -51,12 +50,25 @@ bool open_and_start()
 
 void reinitialise_library()
 {
-    QVRX_Deinit();
-    QVRX_Init();
+    vrxdata->reinitialise_library();
     vrxdata->sim = false;
 }
 
-// One evaluated block: means, gate, intensity, spectrum, status and display.
+bool run_goes_on()
+{
+    return run_window->start_down() && !run_window->closing();
+}
+
+void single_step()
+{
+    run_window->set_cont(false, true);
+    while (!run_window->cont_down() && run_goes_on())
+        run_window->wait_events(int(block_ms));
+    run_window->set_cont(run_window->cont_down(), false);
+}
+
+} // namespace
+
 void evaluate_block(const RunControls &c)
 {
     o_channel &ch = vrxdata->channel[channel_index];
@@ -87,21 +99,6 @@ void evaluate_block(const RunControls &c)
         run_window->set_means(mi, mq);
 }
 
-bool run_goes_on()
-{
-    return run_window->start_down() && !run_window->closing();
-}
-
-void single_step()
-{
-    run_window->set_cont(false, true);
-    while (!run_window->cont_down() && run_goes_on())
-        run_window->wait_events(int(block_ms));
-    run_window->set_cont(run_window->cont_down(), false);
-}
-
-} // namespace
-
 int timecourse_size_limit(double duration)
 {
     return std::max(1, rounded(duration * 1000 / block_ms, 1));
@@ -127,15 +124,15 @@ void make_gate()
     const o_math math;
     const int edge = std::max(1, rounded(slope, 1));
     for (int i = 0; i < n; ++i)
-        gate_win[i] = math.tanh_filter(float(i), float(centre - half), float(centre + half),
-                                       float(edge), 1);
+        gate_win[i] =
+            math.tanh_filter(float(i), float(centre - half), float(centre + half), float(edge), 1);
 }
 
 void apply_gate()
 {
     o_channel &ch = vrxdata->channel[channel_index];
-    const auto n = std::int32_t(std::min({gate_win.size(), ch.sigI.size(), ch.sigQ.size(),
-                                          ch.sigR.size()}));
+    const auto n =
+        std::int32_t(std::min({gate_win.size(), ch.sigI.size(), ch.sigQ.size(), ch.sigR.size()}));
     for (Arrsingle *signal : {&ch.sigI, &ch.sigQ, &ch.sigR})
         QMath_Mul(signal->data(), gate_win.data(), n, signal->data());
     float m = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The measurement run: start, the acquisition loop, stop, and the gate. Driven by the main
-// window's Start button through the application globals of uf_def (vrxdata, spektrum,
-// fmax_history, run_window), which must be set before the first Start.
+// window's Start button through the application globals of uf_def: vrxdata and spektrum come
+// from the MeasurementSetup, run_window from attach_run_window, both before the first Start.
 
 inline constexpr char no_connection_question[] = "No connection to device.\rSwitch to simulation?";
 inline constexpr char missing_recording_question[] =
@@ -16,6 +16,12 @@ void start_vevided();
 void stop_vevided();
 // One pass per block until Start is up or the window closes.
 void vevided_loop();
+
+struct RunControls;
+
+// One pass's evaluation of the block vevided_loop has just read: means, gate, intensity,
+// spectrum, status and, unless the board reports a PW timing error, the display of its values.
+void evaluate_block(const RunControls &c);
 
 // The gate window over gate_win's length from the gate width and slope.
 void make_gate();

@@ -14,6 +14,9 @@ namespace {
 
 constexpr int max_datafak = 4;
 constexpr std::size_t text_buffer = 101;
+constexpr std::size_t usb_packet_size = 64;
+// A board that goes on sending after its stream was stopped is not waited for beyond this.
+constexpr int max_resync_packets = 16 * datablock_size / int(usb_packet_size);
 
 } // namespace
 
@@ -53,6 +56,13 @@ Tvrxdata::~Tvrxdata()
         QVRX_Deinit();
 }
 
+void Tvrxdata::reinitialise_library()
+{
+    QVRX_Deinit();
+    QVRX_Init();
+    exist = true;
+}
+
 void Tvrxdata::reset(int fak)
 {
     channel.resize(std::max<std::size_t>(1, QVRX_GetDevCount()));
@@ -81,8 +91,8 @@ void Tvrxdata::reset(int fak)
             *file = std::make_unique<QFile>();
         (*file)->close();
     }
-    c.fraw->setFileName(free_recording_name(
-        recording_name(data_folder, QDateTime::currentDateTime(), 0)));
+    c.fraw->setFileName(
+        free_recording_name(recording_name(data_folder, QDateTime::currentDateTime(), 0)));
 }
 
 bool Tvrxdata::board_open(const o_channel &c) const
@@ -218,11 +228,17 @@ void Tvrxdata::stop_data(std::uint8_t cha)
 
 void Tvrxdata::resynchronise(const o_channel &c)
 {
-    // Whatever is left of the broken block is drained, so the next read starts a block.
+    // Whatever is left of the broken block is drained, so the next read starts a block. The
+    // board may send the rest of it only after a pause longer than the read that gave up: it
+    // is taken packet by packet until the board has been silent for a whole read timeout.
     if (!board_open(c))
         return;
     QVRX_SendStopReadInquiry(c.handle);
     QVRX_PurgeDevice(c.handle);
+    std::array<std::uint8_t, usb_packet_size> packet;
+    for (int n = 0; n < max_resync_packets; ++n)
+        if (QVRX_GetData(c.handle, int(packet.size()), packet.data(), timeout) < 0)
+            break;
     QVRX_SendStartReadInquiry(c.handle);
 }
 
@@ -307,9 +323,8 @@ void Tvrxdata::sub_mean(int cha, float mi, float mq)
     if (cha < 0 || std::size_t(cha) >= channel.size())
         return;
     o_channel &c = channel[cha];
-    const std::size_t n = std::min({std::size_t(std::max(datanz, 0)), c.datI.size(),
-                                    c.sigI.size(), c.datQ.size(), c.sigQ.size(), c.datR.size(),
-                                    c.sigR.size()});
+    const std::size_t n = std::min({std::size_t(std::max(datanz, 0)), c.datI.size(), c.sigI.size(),
+                                    c.datQ.size(), c.sigQ.size(), c.datR.size(), c.sigR.size()});
     for (std::size_t i = 0; i < n; ++i) {
         c.sigI[i] = float(c.datI[i]) - mi;
         c.sigQ[i] = float(c.datQ[i]) - mq;

@@ -23,11 +23,14 @@ class Tvrxdata
 public:
     static constexpr double replay_interval_us = 50000; // replay paces to one block per 50 ms
 
-    Tvrxdata(); // initialises the device library
+    Tvrxdata();  // initialises the device library
     ~Tvrxdata(); // closes every channel and releases the library
     Tvrxdata(const Tvrxdata &) = delete;
     Tvrxdata &operator=(const Tvrxdata &) = delete;
 
+    // Releases the device library and initialises it again, which scans for boards anew: a
+    // start that failed tries once more with what is plugged in now.
+    void reinitialise_library();
     // At start-up and every Start: channel table, window lengths for data factor fak (0 is 1;
     // 1 .. 4 windows of fak blocks, −4 .. −1 the first 1024 / |fak| samples), channel 0's
     // board handle, files and the name of the next recording.
@@ -61,9 +64,9 @@ public:
     bool sim = false;
     bool simslow = true;
 
-    QString data_folder;  // where recordings are written
-    QString last_error;   // why the last start or read failed
-    QString raw_error;    // why the recording stopped taking blocks; empty while it works
+    QString data_folder; // where recordings are written
+    QString last_error;  // why the last start or read failed
+    QString raw_error;   // why the recording stopped taking blocks; empty while it works
 
     // Asked when the recording to replay does not exist: gives the file to use instead, or
     // nothing when the user declines.

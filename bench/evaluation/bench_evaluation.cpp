@@ -1,12 +1,14 @@
-// One block's whole evaluation at the layout defaults, with the gate on, next to the FFT
-// alone: split, means, magnitude, gate, intensity, spectrum (FFT 1024, both smoothings,
-// noise, median, fmax, display copy), magnitude after, RI. Blocks of the synthetic flow.
+// One block's whole evaluation as the run does it, at the layout defaults with the gate on,
+// next to the spectrum step and the FFT alone. The whole evaluation is the run's own step
+// (evaluate_block): means, magnitude, gate, intensity, spectrum (FFT 1024, both smoothings,
+// noise, median, fmax, display copy), magnitude after, status, and the headless window's
+// display of the values (fmean course, RI, the pulse rate at every refresh). Blocks of the
+// synthetic flow.
 #include "flowsignal.h"
 #include "h_qfft.h"
 #include "headless_window.h"
 #include "k_vrxflowdata.h"
-#include "u_pulse.h"
-#include "u_qmath.h"
+#include "measurement_setup.h"
 #include "u_vevided.h"
 #include "uf_def.h"
 #include "ufr_spektrum_eval.h"
@@ -15,14 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int block_count = 64; // blocks cycled through, so the spectra change
-constexpr int size_limit = 195; // 10 s of time course
 
 std::vector<FlowBlock> flow_blocks()
 {
@@ -37,64 +36,49 @@ std::vector<FlowBlock> flow_blocks()
 class Setup
 {
 public:
-    Setup() : blocks(flow_blocks())
+    Setup() : blocks(flow_blocks()), setup(MeasurementSetup::MessageTexts::fill)
     {
-        fft_create(2);
-        source.reset(1);
-        evaluation.emplace(1);
-        vrxdata = &source;
-        spektrum = &*evaluation;
-        run_window = &window;
-        const int n = source.datanz;
+        window.settings.cb_gate = true;
+        attach_run_window(window);
+        setup.source().reset(1);
+        const int n = setup.source().datanz;
         for (Arrsingle *a : {&gate_win, &gate_curve, &mag_after, &mag_before})
             a->assign(static_cast<std::size_t>(n), 0.0f);
         make_gate();
         spektrum->reset(n);
-        fmax_history.reset(size_limit);
+        reset_timecourse();
         settings = window.controls();
     }
-    ~Setup()
+    ~Setup() { detach_run_window(window); }
+
+    o_channel &channel() { return setup.source().channel[0]; }
+
+    // Block n of the cycle into the channel, as getdata leaves it.
+    void load(int n)
     {
-        evaluation.reset();
-        fft_free();
+        o_channel &ch = channel();
+        std::copy(blocks[n].begin(), blocks[n].end(), ch.rawdat.begin());
+        std::copy_n(ch.rawdat.begin(), blockheader_size, ch.header.begin());
+        split_block(ch, 1);
     }
 
-    o_channel &channel() { return source.channel[0]; }
-
     std::vector<FlowBlock> blocks;
-    Tvrxdata source;
-    std::optional<SpectrumEvaluation> evaluation;
+    MeasurementSetup setup;
     HeadlessWindow window;
     RunControls settings;
 };
 
-void magnitude(const Arrsingle &re, const Arrsingle &im, Arrsingle &out)
-{
-    QMath_Magnitude(re.data(), im.data(), static_cast<std::int32_t>(out.size()), out.data());
-}
-
 void BM_BlockEvaluation(benchmark::State &state)
 {
     Setup s;
-    o_channel &ch = s.channel();
-    const RunControls &c = s.settings;
     int n = 0;
     for (auto _ : state) {
-        std::copy(s.blocks[n].begin(), s.blocks[n].end(), ch.rawdat.begin());
+        s.load(n);
         n = (n + 1) % block_count;
-        split_block(ch, 1);
-        float mi = 0, mq = 0, mr = 0;
-        s.source.get_means(0, &mi, &mq, &mr);
-        s.source.sub_mean(0, static_cast<float>(c.ev_imean), static_cast<float>(c.ev_qmean));
-        magnitude(ch.sigI, ch.sigQ, mag_before);
-        apply_gate();
-        intensity = signal_intensity(mag_after);
-        intensity_low = std::nearbyint(c.spectrum.ev_intensity) > intensity;
-        spektrum->calc_fft(ch.sigI, ch.sigQ, intensity, intensity_low, c.spectrum);
-        magnitude(ch.sigI, ch.sigQ, mag_after);
-        benchmark::DoNotOptimize(fmax_history.resistance_index(spektrum->values.fmax));
-        ++fmax_history.tc_count;
+        evaluate_block(s.settings);
     }
+    if (s.window.blocks_shown != static_cast<std::uint64_t>(state.iterations()))
+        state.SkipWithError("a block was not shown");
 }
 BENCHMARK(BM_BlockEvaluation);
 
@@ -103,8 +87,8 @@ void BM_CalcFft(benchmark::State &state)
 {
     Setup s;
     o_channel &ch = s.channel();
-    split_block(ch, 1);
-    s.source.sub_mean(0, 2048, 2048);
+    s.load(0);
+    s.setup.source().sub_mean(0, 2048, 2048);
     for (auto _ : state)
         spektrum->calc_fft(ch.sigI, ch.sigQ, 1000, false, s.settings.spectrum);
 }
@@ -114,9 +98,9 @@ void BM_FftAlone(benchmark::State &state)
 {
     Setup s;
     o_channel &ch = s.channel();
-    split_block(ch, 1);
-    s.source.sub_mean(0, 2048, 2048);
-    const int n = s.source.datanz;
+    s.load(0);
+    s.setup.source().sub_mean(0, 2048, 2048);
+    const int n = s.setup.source().datanz;
     for (auto _ : state) {
         fft_calc(1, ch.sigI.data(), ch.sigQ.data(), ch.sigI.data(), ch.sigQ.data(), 0, n, 0.05f);
         benchmark::ClobberMemory();

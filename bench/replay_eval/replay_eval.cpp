@@ -5,9 +5,9 @@
 // it writes one line per evaluated block: block,intensity,noise,fmean,fmaxp,fmaxn,fmax
 // (V²/s and kHz, "." decimals).
 
-#include "h_qfft.h"
 #include "headless_window.h"
 #include "k_vrxflowdata.h"
+#include "measurement_setup.h"
 #include "u_vevided.h"
 #include "uf_def.h"
 #include "ufr_spektrum_eval.h"
@@ -65,14 +65,10 @@ int main(int argc, char **argv)
         csv << "block,intensity,noise,fmean,fmaxp,fmaxn,fmax\n";
     }
 
-    fft_create(2);
-    Tvrxdata source;
-    source.simslow = false;
-    SpectrumEvaluation evaluation(1);
+    MeasurementSetup setup(MeasurementSetup::MessageTexts::fill);
+    setup.source().simslow = false;
     HeadlessWindow window;
-    vrxdata = &source;
-    spektrum = &evaluation;
-    run_window = &window;
+    attach_run_window(window);
     window.settings.rg_source = 1;
     window.settings.sv_simul = recording;
 
@@ -95,7 +91,7 @@ int main(int argc, char **argv)
     };
     window.press_start();
     const double seconds = std::chrono::duration<double>(clock::now() - first).count();
-    fft_free();
+    detach_run_window(window);
 
     for (const QString &text : window.shown)
         std::cerr << "replay_eval: " << text.toStdString() << '\n';

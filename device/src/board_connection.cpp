@@ -47,8 +47,11 @@ int32_t open_board(UsbBoard &board)
         log_line("USB::Error open and get device handle by VID PID and serial number");
         return result;
     }
-    // The board's ids are those of a serial-port class that a kernel driver may claim.
-    libusb_set_auto_detach_kernel_driver(handle, 1);
+    // The board's ids are those of a serial port, so a kernel driver may hold the interface.
+    // It is taken off once here, not around every transfer: libusb's automatic detach would
+    // give it back after each release, many times a second while streaming.
+    board.driver_detached = libusb_kernel_driver_active(handle, board_interface) == 1 &&
+                            libusb_detach_kernel_driver(handle, board_interface) == 0;
     board.usb_handle = handle;
     board.opened = 1;
     return 0;
@@ -56,6 +59,12 @@ int32_t open_board(UsbBoard &board)
 
 int32_t close_board(UsbBoard &board)
 {
+    if (board.driver_detached) {
+        // A failed transfer leaves the interface claimed, and a claimed one cannot go back.
+        libusb_release_interface(board.usb_handle, board_interface);
+        libusb_attach_kernel_driver(board.usb_handle, board_interface);
+        board.driver_detached = false;
+    }
     libusb_close(board.usb_handle);
     board.usb_handle = nullptr;
     board.opened = 0;

@@ -1,5 +1,6 @@
 #include "board_table.h"
 
+#include "board_connection.h"
 #include "board_texts.h"
 #include "usb_log.h"
 
@@ -73,6 +74,9 @@ void store_board(UsbBoard &board, libusb_device *device, const libusb_device_des
                  const BoardStrings &strings)
 {
     if (board.usb_device != device) {
+        // The open handle belongs to the device that was here: unplugged or moved.
+        if (board.opened)
+            close_board(board);
         libusb_ref_device(device);
         if (board.usb_device)
             libusb_unref_device(board.usb_device);
@@ -163,6 +167,9 @@ int32_t scan_boards()
     }
 
     found_boards = found;
+    for (auto board = table.begin() + found; board != table.end(); ++board)
+        if (board->opened)
+            close_board(*board);
     if (found == 0)
         log_line("USB::QUSB_FAILED: No board found");
     if (failure < 0)

@@ -38,6 +38,8 @@ struct UsbBoard
     Answer answer{};
     uint8_t opened = 0;
     uint8_t connected = 0;
+    // The kernel driver was taken off interface 0 at open; close gives it back.
+    bool driver_detached = false;
 };
 
 using BoardTable = std::array<UsbBoard, 3>;

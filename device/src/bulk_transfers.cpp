@@ -24,6 +24,14 @@ int claim(UsbBoard &board, bool log)
     return result;
 }
 
+// A halted endpoint stays halted, also for later opens, until the host clears it.
+int cleared_on_stall(UsbBoard &board, uint8_t endpoint, int result)
+{
+    if (result == LIBUSB_ERROR_PIPE)
+        libusb_clear_halt(board.usb_handle, endpoint);
+    return result;
+}
+
 int release(UsbBoard &board, bool log)
 {
     const int result = libusb_release_interface(board.usb_handle, board_interface);
@@ -88,8 +96,10 @@ int32_t bulk_write(UsbBoard &board, const uint8_t *data, int32_t length)
     if (result < 0)
         return result;
     int written = 0;
-    result = libusb_bulk_transfer(board.usb_handle, board.ep_out, const_cast<uint8_t *>(data),
-                                  length, &written, write_timeout_ms);
+    result = cleared_on_stall(board, board.ep_out,
+                              libusb_bulk_transfer(board.usb_handle, board.ep_out,
+                                                   const_cast<uint8_t *>(data), length, &written,
+                                                   write_timeout_ms));
     if (result < 0) {
         log_line("USB Return Code " + error_name(result) + ": Try writing " +
                  std::to_string(length) + " bytes, wrote " + std::to_string(written) + " bytes");
@@ -104,7 +114,8 @@ int32_t bulk_read(UsbBoard &board, uint8_t *buffer, int32_t length, int32_t time
     if (result < 0)
         return result;
     int received = 0;
-    result = transfer_in(board, buffer, length, timeout_ms, received);
+    result = cleared_on_stall(board, board.ep_in,
+                              transfer_in(board, buffer, length, timeout_ms, received));
     if (result < 0) {
         if (log)
             log_line("USB Return Code " + error_name(result) + ": Required " +

@@ -36,4 +36,15 @@ inline constexpr InquiryFrame START_READ = make_frame(0x80);
 inline constexpr InquiryFrame STOP_READ = make_frame(0x82);
 inline constexpr InquiryFrame READ_DAC = make_frame(0x69);
 inline constexpr InquiryFrame FIRMWARE_VERSION = make_frame(0x29);
+inline constexpr InquiryFrame SOUND_ON = make_sound_frame(true);
 inline constexpr InquiryFrame SOUND_OFF = make_sound_frame(false);
+
+// Further commands of the board that no operation of the library sends. Their meaning is not
+// known; they are named after their codes.
+inline constexpr InquiryFrame FRAME_W = make_frame(0x77);
+inline constexpr InquiryFrame FRAME_X = make_frame(0x78);
+inline constexpr InquiryFrame FRAME_Y = make_frame(0x79);
+inline constexpr InquiryFrame FRAME_7 = make_frame(0x37);
+inline constexpr InquiryFrame FRAME_V = make_frame(0x76);
+inline constexpr InquiryFrame FRAME_G = make_frame(0x67);
+inline constexpr InquiryFrame FRAME_95 = make_frame(0x95);

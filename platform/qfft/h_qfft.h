@@ -6,12 +6,20 @@
 // re + j im into a magnitude spectrum. Calling order: fft_create once, fft_setparam, then the
 // vector addresses (kept for the whole run), fft_calc per block, fft_free at the end.
 //
-// After fft_calc(channel, ..., n, dt) the channel holds n lines ordered from the most negative
+// Each call multiplies the inputs by a Hann window (a copy: the inputs stay as they are) and
+// scales the magnitude of a line to |X_k| / sqrt(sum of w²), so that a broadband signal keeps
+// the level an unwindowed |X_k| / sqrt(n) gives it, while a strong line leaks far less into
+// distant lines. A signal re = cos, im = sin lands at a positive frequency.
+//
+// After fft_calc(channel, ..., n, dt) a channel holds n lines ordered from the most negative
 // to the most positive frequency: line i is at (i - n/2) / (n dt) (n/2 rounded down), in the
-// reciprocal unit of dt (dt in ms gives kHz, in s gives 1/s). A signal re = cos, im = sin
-// lands at a positive frequency. The magnitude of a line is |X_k| / sqrt(n), no window.
-// The frequency and magnitude vectors hold one entry more than the n lines: the first line
-// again, one period higher, so that a scan over indexes 0 .. n stays inside them.
+// reciprocal unit of dt (dt in ms gives kHz, in s gives 1/s).
+// Channel 2, the pulse channel, pads the n values with zeros to 4n and holds 4n lines from
+// 0 Hz upward: line i is at i / (4n dt), so lines 0 .. n span 0 to a quarter of the sampling
+// rate at a quarter of the plain line spacing (lines from 2n on, above half the rate, are the
+// negative frequencies one period up). The frequency and magnitude vectors hold one entry more than
+// the lines: the first line again, one period higher, so that a scan over indexes 0 .. lines stays
+// inside them.
 //
 // The addresses stay valid and their arrays are updated in place until fft_free. Everything
 // runs on the caller's thread; calls must not overlap.
@@ -30,7 +38,8 @@ int fft_setparam(int channel, int, int, float, float, int, int, float, float, in
 
 // Spectrum of re + j im, n samples each, sampling interval dt. re and im are only read; the
 // two output arrays of the call are left untouched (the spectrum goes to the channel's
-// vectors). mode must be 0. Result: the line spacing 1 / (n dt), or fft_error for an unknown
+// vectors). mode must be 0. Result: the line spacing (1 / (n dt), a quarter of it on the
+// pulse channel), or fft_error for an unknown
 // channel, null input, n outside 1 .. 2^20, dt not positive and finite, or another mode; then
 // nothing changes.
 float fft_calc(int channel, const float *re, const float *im, const float *re_out,

@@ -70,6 +70,11 @@ BoardModel &DeviceTest::board(std::size_t index)
     return test_bus().board(plugged_.at(index));
 }
 
+std::size_t DeviceTest::bus_index(std::size_t index) const
+{
+    return plugged_.at(index);
+}
+
 void DeviceTest::unplug(std::size_t index)
 {
     test_bus().unplug(plugged_.at(index));

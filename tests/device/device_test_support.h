@@ -39,6 +39,8 @@ protected:
     DeviceHandle connected_board(const BoardConfig &config = {});
     BoardModel &board(std::size_t index = 0);
     void unplug(std::size_t index = 0);
+    // The board's index on the test bus.
+    std::size_t bus_index(std::size_t index = 0) const;
 
     // Whether a captured line equals text.
     bool logged(const std::string &text) const;

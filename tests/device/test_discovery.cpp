@@ -3,6 +3,7 @@
 
 #include <libusb.h>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -12,6 +13,12 @@ std::string text16(void (*get)(DeviceHandle, char *), DeviceHandle handle)
     char text[16];
     get(handle, text);
     return {text, strnlen(text, sizeof text)};
+}
+
+std::size_t open_descriptors()
+{
+    const std::filesystem::directory_iterator entries("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
 }
 
 BoardConfig board_with_serial(const std::string &usb_serial)
@@ -113,6 +120,19 @@ TEST_F(Discovery, RescanAfterUnplugFindsTheNewBoard)
     EXPECT_TRUE(logged(" USB::Found USB 0: SECOND,QVRX Doppler,vevided"));
     EXPECT_EQ(QVRX_Open(first), 0);
     EXPECT_EQ(QVRX_Connect(first), 1);
+}
+
+// The program scans again after every failed start: a scan must not keep anything open, such
+// as the descriptors of a libusb context of its own.
+TEST_F(Discovery, RescansLeaveTheOpenDescriptorsAsTheyWere)
+{
+    plug_and_scan();
+    const std::size_t before = open_descriptors();
+    for (int i = 0; i < 200; ++i) {
+        QVRX_Deinit();
+        ASSERT_EQ(QVRX_Init(), 1);
+    }
+    EXPECT_EQ(open_descriptors(), before);
 }
 
 // The sanitizer run reports any device reference, list or handle that a scan leaves behind.

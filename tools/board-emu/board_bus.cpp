@@ -5,6 +5,7 @@
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,8 @@ struct ClientState
 {
     std::deque<std::unique_ptr<Urb>> in_flight; // bulk IN, in submission order
     std::deque<std::unique_ptr<Urb>> completed;
+    const void *board = nullptr; // the board whose node the client opened
+    bool claimed = false;        // interface 0, which usbfs then holds for this file
 };
 
 int errno_of(InStatus status)
@@ -103,6 +106,9 @@ struct BoardBus::Impl
         std::string node; // "/dev/bus/usb/001/002"
         UMockdevIoctlBase *handler = nullptr;
         bool removed = false; // uevent sent and sysfs entry gone
+        std::string kernel_driver;
+        bool driver_bound = false;
+        KernelDriverRequests driver_requests;
     };
 
     UMockdevTestbed *testbed = nullptr;
@@ -116,6 +122,9 @@ struct BoardBus::Impl
     void submit(Board &board, ClientState &state, UMockdevIoctlClient *client);
     void reap(Board &board, ClientState &state, UMockdevIoctlClient *client);
     void discard(ClientState &state, UMockdevIoctlClient *client);
+    void claim(Board &board, ClientState &state, UMockdevIoctlClient *client, bool disconnect);
+    void driver_ioctl(Board &board, UMockdevIoctlClient *client);
+    bool claimed_by_anyone(const Board &board) const;
     ClientState &state_of(UMockdevIoctlClient *client);
 
     static gboolean on_ioctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, gpointer data);
@@ -159,6 +168,8 @@ std::size_t BoardBus::add_board(const BoardConfig &config)
     const std::size_t port = board->index + 1;
     board->sys_path = "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(port);
     board->node = "/dev/bus/usb/001/" + three_digits(devnum);
+    board->kernel_driver = config.kernel_driver;
+    board->driver_bound = !config.kernel_driver.empty();
 
     auto descriptors = board->model->device_descriptor();
     const auto configuration = board->model->configuration_descriptor();
@@ -222,6 +233,18 @@ std::string BoardBus::device_node(std::size_t index) const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->boards.at(index)->node;
+}
+
+BoardBus::KernelDriverRequests BoardBus::kernel_driver_requests(std::size_t index) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->boards.at(index)->driver_requests;
+}
+
+bool BoardBus::kernel_driver_bound(std::size_t index) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->boards.at(index)->driver_bound;
 }
 
 void BoardBus::unplug(std::size_t index)
@@ -290,6 +313,7 @@ gboolean BoardBus::Impl::on_ioctl(UMockdevIoctlBase *, UMockdevIoctlClient *clie
 void BoardBus::Impl::handle(Board &board, UMockdevIoctlClient *client)
 {
     ClientState &state = state_of(client);
+    state.board = &board;
     const unsigned long request = umockdev_ioctl_client_get_request(client);
     UMockdevIoctlData *arg = umockdev_ioctl_client_get_arg(client);
     const auto write_arg = [&](const void *value, std::size_t size) {
@@ -325,13 +349,32 @@ void BoardBus::Impl::handle(Board &board, UMockdevIoctlClient *client)
     case USBDEVFS_GET_SPEED:
         umockdev_ioctl_client_complete(client, 2, 0); // full speed
         return;
-    case USBDEVFS_GETDRIVER:
+    case USBDEVFS_GETDRIVER: {
+        usbdevfs_getdriver answer{};
+        const std::string driver = state.claimed        ? "usbfs"
+                                   : board.driver_bound ? board.kernel_driver
+                                                        : std::string();
+        if (driver.empty()) {
+            umockdev_ioctl_client_complete(client, -1, ENODATA);
+            return;
+        }
+        std::snprintf(answer.driver, sizeof answer.driver, "%s", driver.c_str());
+        umockdev_ioctl_client_complete(client, write_arg(&answer, sizeof answer) ? 0 : -1, 0);
+        return;
+    }
     case USBDEVFS_IOCTL:
-        umockdev_ioctl_client_complete(client, -1, ENODATA); // no kernel driver bound
+        driver_ioctl(board, client);
         return;
     case USBDEVFS_CLAIMINTERFACE:
-    case USBDEVFS_RELEASEINTERFACE:
+        claim(board, state, client, false);
+        return;
     case USBDEVFS_DISCONNECT_CLAIM:
+        claim(board, state, client, true);
+        return;
+    case USBDEVFS_RELEASEINTERFACE:
+        state.claimed = false;
+        umockdev_ioctl_client_complete(client, 0, 0);
+        return;
     case USBDEVFS_SETINTERFACE:
     case USBDEVFS_SETCONFIGURATION:
     case USBDEVFS_RESET:
@@ -358,6 +401,60 @@ void BoardBus::Impl::handle(Board &board, UMockdevIoctlClient *client)
     default:
         umockdev_ioctl_client_complete(client, -1, ENOTTY);
         return;
+    }
+}
+
+bool BoardBus::Impl::claimed_by_anyone(const Board &board) const
+{
+    return std::any_of(clients.begin(), clients.end(), [&board](const auto &entry) {
+        return entry.second.board == &board && entry.second.claimed;
+    });
+}
+
+// Interface 0 is claimed unless a kernel driver holds it; disconnect-and-claim takes it from
+// the driver first.
+void BoardBus::Impl::claim(Board &board, ClientState &state, UMockdevIoctlClient *client,
+                           bool disconnect)
+{
+    if (disconnect) {
+        ++board.driver_requests.disconnects;
+        board.driver_bound = false;
+    }
+    if (board.driver_bound) {
+        umockdev_ioctl_client_complete(client, -1, EBUSY);
+        return;
+    }
+    state.claimed = true;
+    umockdev_ioctl_client_complete(client, 0, 0);
+}
+
+// The kernel driver's disconnect and connect, as usbfs passes them to interface 0.
+void BoardBus::Impl::driver_ioctl(Board &board, UMockdevIoctlClient *client)
+{
+    UMockdevIoctlData *arg = umockdev_ioctl_client_get_arg(client);
+    UMockdevIoctlData *data = umockdev_ioctl_data_resolve(arg, 0, sizeof(usbdevfs_ioctl), nullptr);
+    if (!data) {
+        umockdev_ioctl_client_complete(client, -1, EFAULT);
+        return;
+    }
+    const int code = reinterpret_cast<const usbdevfs_ioctl *>(data->data)->ioctl_code;
+    g_object_unref(data);
+    if (code == USBDEVFS_DISCONNECT) {
+        ++board.driver_requests.disconnects;
+        const bool was_bound = board.driver_bound;
+        board.driver_bound = false;
+        umockdev_ioctl_client_complete(client, was_bound ? 0 : -1, was_bound ? 0 : ENODATA);
+    } else if (code == USBDEVFS_CONNECT) {
+        ++board.driver_requests.connects;
+        if (claimed_by_anyone(board)) {
+            umockdev_ioctl_client_complete(client, -1, EBUSY);
+            return;
+        }
+        // As the kernel's attach: 1 when a driver took the interface, 0 when none did.
+        board.driver_bound = !board.kernel_driver.empty();
+        umockdev_ioctl_client_complete(client, board.driver_bound ? 1 : 0, 0);
+    } else {
+        umockdev_ioctl_client_complete(client, -1, ENOTTY);
     }
 }
 
@@ -409,10 +506,17 @@ void BoardBus::Impl::submit(Board &board, ClientState &state, UMockdevIoctlClien
         }
         state.completed.push_back(std::move(urb));
     } else if (type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == board_protocol::endpoint_out) {
-        if (board.model->bulk_out(std::span<const std::uint8_t>(bytes, length)) == OutStatus::ok)
+        switch (board.model->bulk_out(std::span<const std::uint8_t>(bytes, length))) {
+        case OutStatus::ok:
             urb->actual_length = static_cast<int>(length);
-        else
+            break;
+        case OutStatus::stalled:
+            urb->status = -EPIPE;
+            break;
+        case OutStatus::gone:
             urb->status = -ESHUTDOWN;
+            break;
+        }
         state.completed.push_back(std::move(urb));
     } else if (type == USBDEVFS_URB_TYPE_BULK && urb->endpoint == board_protocol::endpoint_in) {
         urb->in.capacity = length;

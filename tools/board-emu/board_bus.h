@@ -3,6 +3,7 @@
 #include "board_model.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,16 @@ public:
     std::size_t board_count() const;
     BoardModel &board(std::size_t index);
     std::string device_node(std::size_t index) const; // "/dev/bus/usb/001/002"
+
+    // Requests of the host to take interface 0 from its kernel driver (disconnect, also as part
+    // of disconnect-and-claim) and to give it back (connect), and whether the driver holds it.
+    struct KernelDriverRequests
+    {
+        std::uint64_t disconnects = 0;
+        std::uint64_t connects = 0;
+    };
+    KernelDriverRequests kernel_driver_requests(std::size_t index) const;
+    bool kernel_driver_bound(std::size_t index) const;
 
     // Pulls the board out: transfers in flight end with ESHUTDOWN, later ioctls fail with
     // ENODEV, a "remove" uevent goes out and the device leaves sysfs.

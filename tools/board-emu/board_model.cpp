@@ -92,7 +92,7 @@ std::vector<std::uint8_t> BoardModel::device_descriptor() const
             1,
             2,
             serial_index, // manufacturer, product, serial strings
-            1}; // configurations
+            1};           // configurations
 }
 
 std::vector<std::uint8_t> BoardModel::configuration_descriptor() const
@@ -154,10 +154,9 @@ std::optional<std::vector<std::uint8_t>> BoardModel::string_descriptor(std::uint
     }
 }
 
-std::optional<std::vector<std::uint8_t>> BoardModel::control_in(std::uint8_t request_type,
-                                                                std::uint8_t request,
-                                                                std::uint16_t value, std::uint16_t,
-                                                                std::uint16_t length)
+std::optional<std::vector<std::uint8_t>>
+BoardModel::control_in(std::uint8_t request_type, std::uint8_t request, std::uint16_t value,
+                       std::uint16_t index, std::uint16_t length)
 {
     {
         std::lock_guard lock(mutex_);
@@ -180,7 +179,8 @@ std::optional<std::vector<std::uint8_t>> BoardModel::control_in(std::uint8_t req
         answer = std::vector<std::uint8_t>{0, 0};
         if ((request_type & recipient_mask) == recipient_endpoint) {
             std::lock_guard lock(mutex_);
-            (*answer)[0] = in_halted_ ? 1 : 0;
+            (*answer)[0] =
+                (index == endpoint_in ? in_halted_ : index == endpoint_out && out_halted_) ? 1 : 0;
         }
     } else if (request == request_get_configuration) {
         answer = std::vector<std::uint8_t>{1};
@@ -213,6 +213,10 @@ OutStatus BoardModel::bulk_out(std::span<const std::uint8_t> data)
     std::lock_guard lock(mutex_);
     if (gone_)
         return OutStatus::gone;
+    if (out_halted_) {
+        ++counters_.stalls;
+        return OutStatus::stalled;
+    }
     ++counters_.out_transfers;
     counters_.out_bytes += data.size();
     advance_stream();
@@ -243,6 +247,8 @@ InStatus BoardModel::bulk_in(InTransfer &transfer)
         if (queue_.empty())
             return InStatus::pending;
         Message &message = queue_.front();
+        if (paused(message))
+            return InStatus::pending;
         const std::size_t left = message.bytes.size() - message.sent;
         if (left == 0) { // only the zero-length packet is still owed
             queue_.pop_front();
@@ -273,11 +279,27 @@ InStatus BoardModel::bulk_in(InTransfer &transfer)
     return InStatus::complete;
 }
 
+bool BoardModel::paused(Message &message)
+{
+    if (message.pause_at != message.sent)
+        return false;
+    const auto now = clock_();
+    if (!message.resume_at)
+        message.resume_at = now + message.pause;
+    if (now < *message.resume_at)
+        return true;
+    message.pause_at.reset();
+    message.resume_at.reset();
+    return false;
+}
+
 void BoardModel::clear_halt(std::uint8_t endpoint)
 {
     std::lock_guard lock(mutex_);
     if (endpoint == endpoint_in)
         in_halted_ = false;
+    if (endpoint == endpoint_out)
+        out_halted_ = false;
 }
 
 void BoardModel::set_clock(Clock clock)
@@ -335,6 +357,12 @@ void BoardModel::stall_in()
 {
     std::lock_guard lock(mutex_);
     in_halted_ = true;
+}
+
+void BoardModel::stall_out()
+{
+    std::lock_guard lock(mutex_);
+    out_halted_ = true;
 }
 
 void BoardModel::unplug()
@@ -459,7 +487,9 @@ void BoardModel::queue_answer(std::vector<std::uint8_t> bytes)
 {
     if (faults_.no_answer)
         return;
-    queue_.push_back(Message{std::move(bytes), 0, false, false});
+    Message message;
+    message.bytes = std::move(bytes);
+    queue_.push_back(std::move(message));
     ++counters_.answers_queued;
 }
 
@@ -511,7 +541,16 @@ void BoardModel::produce_block(std::uint64_t stream_index)
     auto block = compose_block_locked(n);
     if (faults_.partial_block == stream_index)
         block.resize(std::min(block.size(), faults_.partial_block_bytes));
-    queue_.push_back(Message{std::move(block), 0, true, config_.zero_length_packet_after_block});
+    Message message;
+    message.bytes = std::move(block);
+    message.block = true;
+    message.zero_length_packet = config_.zero_length_packet_after_block;
+    if (faults_.paused_block == stream_index) {
+        message.pause_at =
+            std::min(faults_.paused_block_packets * packet_size, message.bytes.size());
+        message.pause = faults_.pause_duration;
+    }
+    queue_.push_back(std::move(message));
     ++queued_blocks_;
     ++counters_.blocks_queued;
 }

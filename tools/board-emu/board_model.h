@@ -34,6 +34,9 @@ struct BoardConfig
     std::string usb_serial = "VRX2-000001";
     SerialString serial_string = SerialString::readable;
     bool openable = true; // false: listed, but its device node is missing, so an open fails
+    // The kernel driver bound to interface 0 at plug-in while usbfs does not claim it (the
+    // board's ids are a serial port's, so "cdc_acm" takes it); empty: none.
+    std::string kernel_driver;
     std::string product = "QVRX Doppler";
     std::string manufacturer = "vevided";
     std::string board_serial = "SN000001"; // sent from byte 4 of the second READ DAC answer
@@ -58,6 +61,12 @@ struct BoardFaults
     bool no_answer = false;      // the board takes commands but sends nothing at all
     std::optional<std::uint64_t> partial_block; // this block is cut to partial_block_bytes
     std::size_t partial_block_bytes = 3000;
+    // After this block's first paused_block_packets packets the board sends nothing for
+    // pause_duration (counted from the last packet sent), then the rest of the block and what
+    // followed it; a stop does not cancel the rest.
+    std::optional<std::uint64_t> paused_block;
+    std::size_t paused_block_packets = 10;
+    std::chrono::milliseconds pause_duration{1000};
     std::optional<std::uint64_t> stall_at_block;  // bulk IN halts when this block is due
     std::optional<std::uint64_t> unplug_at_block; // the board vanishes when this block is due
 };
@@ -75,7 +84,7 @@ struct BoardCounters
     std::uint64_t blocks_sent = 0;    // handed to the host up to their last byte
     std::uint64_t in_bytes = 0;
     std::uint64_t zero_length_packets = 0;
-    std::uint64_t stalls = 0;           // IN transfers ended by a halted endpoint
+    std::uint64_t stalls = 0;           // transfers ended by a halted endpoint
     std::uint64_t control_requests = 0; // IN requests on endpoint 0, answered or stalled
 };
 
@@ -98,6 +107,7 @@ enum class InStatus
 enum class OutStatus
 {
     ok,
+    stalled, // the OUT endpoint is halted
     gone
 };
 
@@ -140,6 +150,7 @@ public:
     void set_replies(std::uint8_t code, std::vector<std::vector<std::uint8_t>> replies);
     void clear_replies(std::uint8_t code);
     void stall_in();
+    void stall_out();
     void unplug();
 
     // State.
@@ -159,8 +170,14 @@ private:
         std::vector<std::uint8_t> bytes;
         std::size_t sent = 0;
         bool block = false;
-        bool zero_length_packet = false; // a zero-length packet follows the last byte
+        bool zero_length_packet = false;     // a zero-length packet follows the last byte
+        std::optional<std::size_t> pause_at; // bytes sent before the pause
+        std::chrono::steady_clock::duration pause{};
+        std::optional<std::chrono::steady_clock::time_point> resume_at; // while paused
     };
+
+    // Whether message may send its next packet now; starts its pause when one is due.
+    bool paused(Message &message);
 
     void take_frame(std::span<const std::uint8_t> frame);
     void queue_answer(std::vector<std::uint8_t> bytes);
@@ -183,6 +200,7 @@ private:
     bool streaming_ = false;
     bool sound_on_ = false;
     bool in_halted_ = false;
+    bool out_halted_ = false;
     bool gone_ = false;
     std::chrono::steady_clock::time_point stream_start_{};
     std::uint64_t stream_blocks_ = 0;   // blocks produced since START READ

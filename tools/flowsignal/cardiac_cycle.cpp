@@ -8,9 +8,9 @@ namespace {
 
 // One beat as steps of the shape value g (0 = end diastole, 1 = systolic peak), each a
 // raised-cosine transition from `from` to `to` over `length` (fractions of the period).
-// The dicrotic wave stays well below the beat's mean (about 0.22): a diastole that runs near
-// the mean lets a measured envelope cross it back and forth, and each crossing counts as a
-// beat of its own for the resistance index.
+// The dicrotic wave stays well below the beat's mean (about 0.22): the resistance index
+// starts a segment at every crossing of the mean, so a diastole near the mean, which a
+// measured envelope crosses back and forth, would count as extra beats with their own peaks.
 struct Step
 {
     double length, from, to;

@@ -30,12 +30,21 @@ inline constexpr int flow_r_offset = 4160;
 
 using FlowBlock = std::array<std::uint8_t, flow_block_bytes>;
 
+// The demo flow's truth, which an evaluation has to read back: the maximum Doppler frequency
+// at the systolic peak and at the end of diastole, the resistance index of that envelope,
+// and the pulse.
+inline constexpr double flow_demo_systolic_hz = 3500;
+inline constexpr double flow_demo_end_diastolic_hz = 1000;
+inline constexpr double flow_demo_ri =
+    (flow_demo_systolic_hz - flow_demo_end_diastolic_hz) / flow_demo_systolic_hz; // 0.714
+inline constexpr double flow_demo_beats_per_minute = 72;
+
 struct FlowSignalSettings
 {
     std::uint64_t seed = 72'3500'1000;
-    double beats_per_minute = 72;
-    double systolic_hz = 3500;      // maximum Doppler frequency at the systolic peak
-    double end_diastolic_hz = 1000; // and at the end of diastole
+    double beats_per_minute = flow_demo_beats_per_minute;
+    double systolic_hz = flow_demo_systolic_hz;           // maximum Doppler frequency at the
+    double end_diastolic_hz = flow_demo_end_diastolic_hz; // systolic peak and end of diastole
     int scatterers = 64;
     double signal_rms = 50; // counts, |I + jQ| of the flow signal
     double noise_rms = 4;   // counts, white noise on each of I, Q and the third signal

@@ -8,7 +8,7 @@ packages=(
     libusb-1.0-0-dev libfftw3-dev
     umockdev libumockdev-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth clang-format git
 )
 
 missing=()

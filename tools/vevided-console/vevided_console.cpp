@@ -4,11 +4,10 @@
 // the simulation offer itself and replays a recording in real time, and prints once a second
 // the time, fmean, fmax, intensity, pulse rate and RI. Exits 0 when the run went through.
 
-#include "h_qfft.h"
 #include "headless_window.h"
 #include "k_vrxflowdata.h"
+#include "measurement_setup.h"
 #include "numparse.h"
-#include "u_messages.h"
 #include "u_vevided.h"
 #include "uf_def.h"
 #include "ufr_spektrum_eval.h"
@@ -20,6 +19,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -138,19 +138,17 @@ int main(int argc, char **argv)
     if (!options)
         return 2;
 
-    if (fft_create(2) != 2) {
-        err() << "vevided-console: cannot set up the FFT\n";
+    std::optional<MeasurementSetup> setup;
+    try {
+        setup.emplace(MeasurementSetup::MessageTexts::fill);
+    } catch (const std::exception &e) {
+        err() << "vevided-console: " << e.what() << '\n';
         return 1;
     }
-    set_message_texts();
-
-    Tvrxdata source;
-    SpectrumEvaluation evaluation(1);
-    HeadlessWindow window;
-    vrxdata = &source;
-    spektrum = &evaluation;
-    run_window = &window;
+    Tvrxdata &source = setup->source();
     source.reset(1);
+    HeadlessWindow window;
+    attach_run_window(window);
 
     window.settings.sv_simul = options->recording;
     window.settings.b_rawsave = options->raw_save;
@@ -191,9 +189,6 @@ int main(int argc, char **argv)
               << (source.sim ? "from the recording" : "from the board") << '\n';
         status = 1;
     }
-    vrxdata = nullptr;
-    spektrum = nullptr;
-    run_window = nullptr;
-    fft_free();
+    detach_run_window(window);
     return status;
 }

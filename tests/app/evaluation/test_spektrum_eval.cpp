@@ -22,10 +22,15 @@ struct Signal
     std::vector<float> i = std::vector<float>(n), q = std::vector<float>(n);
 };
 
-// amplitude × exp(2πj·line·t/n): all of it on one line, whose magnitude is amplitude × √n.
-Signal tone(int line, double amplitude)
+// Through the FFT's Hann window w a tone of amplitude a on a line reads
+// a sum(w) / sqrt(sum(w²)) = a sqrt(2n / 3) there and half of that on each neighbour.
+const double tone_gain = std::sqrt(2.0 * n / 3);
+
+// A tone exp(2πj·line·t/n) whose line reads `level` and each of its neighbours level / 2.
+Signal tone(int line, double level)
 {
     Signal s;
+    const double amplitude = level / tone_gain;
     for (int t = 0; t < n; ++t) {
         const double phase = 2 * std::numbers::pi * (line - zero_line) * t / n;
         s.i[t] = static_cast<float>(amplitude * std::cos(phase));
@@ -34,11 +39,12 @@ Signal tone(int line, double amplitude)
     return s;
 }
 
-// A single sample: every line gets the same magnitude, amplitude / √n.
-Signal impulse(float amplitude)
+// A single sample in the middle of the block, where the window is 1: every line reads
+// level, the sample over sqrt(sum(w²)) = sqrt(3n / 8).
+Signal impulse(float level)
 {
     Signal s;
-    s.i[0] = amplitude;
+    s.i[n / 2] = static_cast<float>(level * std::sqrt(3.0 * n / 8));
     return s;
 }
 
@@ -75,8 +81,8 @@ TEST(SpectrumEvaluationSetup, NeedsAnExistingFftChannel)
 
 TEST_F(SpectrumEvaluationTest, OnePeakAboveTheThreshold)
 {
-    const int j = zero_line + 150;   // +2.93 kHz
-    ASSERT_TRUE(calc(tone(j, 2.0))); // 64 > 20
+    const int j = zero_line + 150;  // +2.93 kHz
+    ASSERT_TRUE(calc(tone(j, 30))); // 30 > 20, its neighbours 15
     const SpectrumValues &v = eval->values;
     EXPECT_EQ(v.noise_index, 154); // -7 kHz
     EXPECT_EQ(v.ilo, j);
@@ -93,7 +99,7 @@ TEST_F(SpectrumEvaluationTest, OnePeakAboveTheThreshold)
 TEST_F(SpectrumEvaluationTest, NegativePeakGivesNegativeFmax)
 {
     const int j = zero_line - 100;
-    ASSERT_TRUE(calc(tone(j, 2.0)));
+    ASSERT_TRUE(calc(tone(j, 30)));
     EXPECT_FLOAT_EQ(eval->values.fmean, x(j));
     EXPECT_FLOAT_EQ(eval->values.fmax, x(j));
     EXPECT_LT(eval->values.fmax, 0);
@@ -108,7 +114,7 @@ TEST_F(SpectrumEvaluationTest, NoPeakAboveTheThreshold)
         bool positive;
     };
     for (const Case c : {Case{zero_line + 102, true}, Case{zero_line - 102, false}}) {
-        ASSERT_TRUE(calc(tone(c.line, 0.5))); // 16 < 20
+        ASSERT_TRUE(calc(tone(c.line, 16))); // 16 < 20
         const SpectrumValues &v = eval->values;
         EXPECT_EQ(v.ilo, -1);
         EXPECT_EQ(v.ihi, -1);
@@ -122,7 +128,7 @@ TEST_F(SpectrumEvaluationTest, NoPeakAboveTheThreshold)
 
 TEST_F(SpectrumEvaluationTest, SilenceKeepsFmaxAtAZeroMean)
 {
-    ASSERT_TRUE(calc(tone(zero_line + 40, 2.0)));
+    ASSERT_TRUE(calc(tone(zero_line + 40, 30)));
     const float before = eval->values.fmax;
     ASSERT_GT(before, 0);
     settings.ev_noiserange = 0; // the band is the 0 Hz line alone
@@ -134,11 +140,11 @@ TEST_F(SpectrumEvaluationTest, SilenceKeepsFmaxAtAZeroMean)
 
 TEST_F(SpectrumEvaluationTest, ConstantSpectrum)
 {
-    ASSERT_TRUE(calc(impulse(160))); // 5 on every line
+    ASSERT_TRUE(calc(impulse(5)));
     EXPECT_FLOAT_EQ(eval->values.noise, 5);
     EXPECT_TRUE(eval->values.w2);
 
-    ASSERT_TRUE(calc(impulse(960))); // 30, above the threshold everywhere
+    ASSERT_TRUE(calc(impulse(30))); // above the threshold everywhere
     EXPECT_FLOAT_EQ(eval->values.noise, 30);
     EXPECT_EQ(eval->values.ilo, 154); // the band's first line
     EXPECT_EQ(eval->values.ihi, n - 1 - 154);
@@ -148,10 +154,10 @@ TEST_F(SpectrumEvaluationTest, ConstantSpectrum)
 TEST_F(SpectrumEvaluationTest, LowIntensity)
 {
     const int j = zero_line + 150;
-    ASSERT_TRUE(calc(tone(j, 2.0)));
+    ASSERT_TRUE(calc(tone(j, 30)));
 
     // Below the minimum: no mean, no fmax, W2; the side values and indexes stay.
-    ASSERT_TRUE(calc(tone(zero_line + 60, 2.0), 99.9f));
+    ASSERT_TRUE(calc(tone(zero_line + 60, 30), 99.9f));
     const SpectrumValues &v = eval->values;
     EXPECT_EQ(v.fmean, 0);
     EXPECT_EQ(v.fmax, 0);
@@ -160,7 +166,7 @@ TEST_F(SpectrumEvaluationTest, LowIntensity)
     EXPECT_EQ(v.ihi, j);
 
     // Flagged low by the run: everything shown as 0.
-    ASSERT_TRUE(calc(tone(j, 2.0), high_intensity, true));
+    ASSERT_TRUE(calc(tone(j, 30), high_intensity, true));
     EXPECT_EQ(v.fmean, 0);
     EXPECT_EQ(v.fmaxp, 0);
     EXPECT_EQ(v.fmaxn, 0);
@@ -172,12 +178,12 @@ TEST_F(SpectrumEvaluationTest, ShownSpectrumAndFmaxLine)
 {
     const int j = zero_line + 150;
     settings.cb_linesadd = false;
-    ASSERT_TRUE(calc(impulse(960)));
+    ASSERT_TRUE(calc(impulse(30)));
     EXPECT_TRUE(
         std::equal(eval->spek_show().begin(), eval->spek_show().end(), eval->spek_sg().begin()));
 
     settings.cb_linesadd = true;
-    ASSERT_TRUE(calc(tone(j, 2.0)));
+    ASSERT_TRUE(calc(tone(j, 30)));
     const Arrsingle &show = eval->spek_show();
     EXPECT_EQ(show[j - 1], 1000);
     EXPECT_EQ(show[j], 1000);
@@ -187,7 +193,7 @@ TEST_F(SpectrumEvaluationTest, ShownSpectrumAndFmaxLine)
     // Clear zero: everything at and below ilo and at and above ihi is 0; the line stays.
     settings.cb_clear = true;
     settings.cb_linesadd = false;
-    ASSERT_TRUE(calc(impulse(960)));
+    ASSERT_TRUE(calc(impulse(30)));
     const int ilo = eval->values.ilo, ihi = eval->values.ihi;
     for (int i = 0; i < n; ++i)
         EXPECT_EQ(show[i], i <= ilo || i >= ihi ? 0 : 30) << i;
@@ -195,7 +201,7 @@ TEST_F(SpectrumEvaluationTest, ShownSpectrumAndFmaxLine)
 
 TEST_F(SpectrumEvaluationTest, StaleIndexesStayInsideAShorterSpectrum)
 {
-    ASSERT_TRUE(calc(tone(zero_line + 288, 2.0))); // ihi 800
+    ASSERT_TRUE(calc(tone(zero_line + 288, 30))); // ihi 800
     settings.cb_clear = true;
     settings.evp_levels_valmax = 7;
     // A shorter block whose intensity is too low keeps the old indexes.
@@ -211,10 +217,10 @@ TEST_F(SpectrumEvaluationTest, StaleIndexesStayInsideAShorterSpectrum)
 
 TEST_F(SpectrumEvaluationTest, RefusedBlockChangesNothing)
 {
-    ASSERT_TRUE(calc(tone(zero_line + 150, 2.0)));
+    ASSERT_TRUE(calc(tone(zero_line + 150, 30)));
     const SpectrumValues before = eval->values;
     const std::vector<float> shorter(n - 1);
-    EXPECT_FALSE(eval->calc_fft(tone(0, 1).i, shorter, high_intensity, false, settings));
+    EXPECT_FALSE(eval->calc_fft(tone(0, 30).i, shorter, high_intensity, false, settings));
     EXPECT_FALSE(eval->calc_fft({}, {}, high_intensity, false, settings));
     EXPECT_EQ(eval->values.fmax, before.fmax);
     EXPECT_EQ(eval->anz(), n);
@@ -300,7 +306,7 @@ TEST_F(SpectrumEvaluationTest, FmaxSearchCoversTheBandEnds)
 TEST_F(SpectrumEvaluationTest, NotANumberStaysBounded)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    Signal s = tone(zero_line + 150, 2.0);
+    Signal s = tone(zero_line + 150, 30);
     s.i[17] = nan;
     ASSERT_TRUE(calc(s));
     EXPECT_TRUE(eval->values.w2);
@@ -308,20 +314,20 @@ TEST_F(SpectrumEvaluationTest, NotANumberStaysBounded)
 
     settings.ev_noiserange = nan; // the band then starts at line 0
     settings.ev_treshfmax = nan;
-    ASSERT_TRUE(calc(tone(zero_line + 150, 2.0)));
+    ASSERT_TRUE(calc(tone(zero_line + 150, 30)));
     EXPECT_EQ(eval->values.noise_index, 0);
     EXPECT_TRUE(eval->values.w2);
 
     settings = SpectrumSettings{};
     settings.ev_intensity = nan;
-    ASSERT_TRUE(calc(tone(zero_line + 150, 2.0)));
+    ASSERT_TRUE(calc(tone(zero_line + 150, 30)));
     EXPECT_EQ(eval->values.fmax, 0);
     EXPECT_TRUE(eval->values.w2);
 }
 
 TEST_F(SpectrumEvaluationTest, WaterfallLineLeavesOutTheEnds)
 {
-    ASSERT_TRUE(calc(tone(zero_line + 150, 2.0)));
+    ASSERT_TRUE(calc(tone(zero_line + 150, 30)));
     const auto line = eval->waterfall_line();
     ASSERT_EQ(line.size(), static_cast<std::size_t>(n - 224));
     EXPECT_EQ(line.data(), eval->spek_show().data() + 112);
@@ -337,18 +343,20 @@ TEST_F(SpectrumEvaluationTest, SmoothingFollowsTheSetting)
 {
     const int j = zero_line + 150;
     settings.ev_fftsmooth = 5;
-    ASSERT_TRUE(calc(tone(j, 2.0)));
-    // The moving mean of five taps spreads the 64 over five lines.
-    for (int i = j - 2; i <= j + 2; ++i)
-        EXPECT_NEAR(eval->spek_mean()[i], 64.0f / 5, 1e-3) << i;
-    EXPECT_NEAR(eval->spek_mean()[j + 3], 0, 1e-3);
-    EXPECT_NEAR(eval->spek_mean()[j - 3], 0, 1e-3);
+    ASSERT_TRUE(calc(tone(j, 30)));
+    // The moving mean of five taps spreads the line's 30 and its neighbours' 15 over three
+    // lines on each side.
+    const float spread[] = {60.f / 5, 60.f / 5, 45.f / 5, 15.f / 5, 0};
+    for (int d = 0; d <= 4; ++d) {
+        EXPECT_NEAR(eval->spek_mean()[j + d], spread[d], 1e-3) << d;
+        EXPECT_NEAR(eval->spek_mean()[j - d], spread[d], 1e-3) << -d;
+    }
     // fmean comes from the unsmoothed spectrum.
     EXPECT_FLOAT_EQ(eval->values.fmean, x(j));
 
     settings.ev_fftsmooth = 1;
-    ASSERT_TRUE(calc(tone(j, 2.0)));
-    EXPECT_NEAR(eval->spek_sg()[j], 64, 1e-3);
+    ASSERT_TRUE(calc(tone(j, 30)));
+    EXPECT_NEAR(eval->spek_sg()[j], 30, 1e-3);
 }
 
 } // namespace

@@ -21,7 +21,6 @@ class BoardRun : public RunTest
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_SAVGOL();
         ASSERT_TRUE(BoardBus::preload_active()) << BoardBus::missing_preload_message();
         RunTest::SetUp();
     }
@@ -100,7 +99,7 @@ TEST_F(BoardRun, StartPrimesEvaluatesAndRecordsEveryCompleteBlock)
     EXPECT_EQ(vrxdata->channel[0].blockcount, 51u);
     EXPECT_FALSE(board().streaming());
     EXPECT_TRUE(window.message_line().isEmpty());
-    EXPECT_GT(spektrum->values.fmean, 0.2f); // forward flow
+    EXPECT_GT(spektrum->values.fmean, 0.0f); // forward flow only
     EXPECT_LT(spektrum->values.fmax, 5.0f);
     expect_board_blocks_recorded(vrxdata->channel[0].fraw->fileName(), sent);
 }

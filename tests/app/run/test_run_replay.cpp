@@ -1,5 +1,6 @@
 // The run without a board: this process has no USB emulation, so the device library finds none
 // and every start on "USB" ends in the simulation offer.
+#include "flowsignal.h"
 #include "run_test_support.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@ class ReplayRun : public RunTest
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_SAVGOL();
         RunTest::SetUp();
         make_source();
         window.settings.sv_simul = flowdemo;
@@ -183,12 +183,10 @@ TEST_F(ReplayRun, FlowDemoGivesPulseAndResistanceIndex)
     };
     window.press_start();
     ASSERT_EQ(window.blocks_shown, 380u);
-    EXPECT_NEAR(window.pulse * 60, 72, 2) << window.pulse;
+    EXPECT_NEAR(window.pulse * 60, flow_demo_beats_per_minute, 1.5) << window.pulse;
     ASSERT_FALSE(ris.empty());
-    // The demo's systolic peak of 3.5 kHz and end-diastole of 1 kHz give 0.71; the threshold
-    // on the smoothed spectrum reads the peaks somewhat lower.
     for (const float ri : ris)
-        ASSERT_NEAR(ri, 0.7, 0.03);
+        ASSERT_NEAR(ri, flow_demo_ri, 0.03);
 }
 
 TEST_F(ReplayRun, ClosingTheWindowEndsTheLoop)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -62,6 +63,22 @@ class QfftToneTest : public QfftTest, public ::testing::WithParamInterface<ToneC
 {
 };
 
+// The periodic Hann window w_t = 0.5 - 0.5 cos(2 pi t / n) (a single sample unwindowed): a
+// tone of amplitude a on a line gives that line a sum(w) / sqrt(sum(w²)) and, through the
+// window's two cosine halves, half of that to each neighbour.
+double hann_gain(int n)
+{
+    if (n == 1)
+        return 1;
+    double sum = 0, sum2 = 0;
+    for (int t = 0; t < n; ++t) {
+        const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t / n);
+        sum += w;
+        sum2 += w * w;
+    }
+    return sum / std::sqrt(sum2);
+}
+
 TEST_P(QfftToneTest, PureToneLandsOnItsLineWithItsSign)
 {
     const auto [n, bin] = GetParam();
@@ -73,11 +90,17 @@ TEST_P(QfftToneTest, PureToneLandsOnItsLineWithItsSign)
     EXPECT_EQ(*fft_vecanz(1), n);
     EXPECT_NEAR(x[line], bin / (n * dt), 1e-4);
     EXPECT_EQ(std::signbit(x[line]), bin < 0);
-    EXPECT_NEAR(mag[line], a * std::sqrt(float(n)), 1e-3 * a * std::sqrt(float(n)));
+    const double peak = a * hann_gain(n);
+    EXPECT_NEAR(mag[line], peak, 1e-3 * peak);
     for (int i = 0; i < n; ++i) {
-        if (i == line)
+        const int distance = std::min((i - line + n) % n, (line - i + n) % n);
+        if (distance == 0)
             continue;
-        ASSERT_LT(mag[i], 1e-3 * a) << "line " << i;
+        if (distance == 1) {
+            ASSERT_NEAR(mag[i], peak / 2, 1e-3 * peak) << "line " << i;
+        } else {
+            ASSERT_LT(mag[i], 1e-3 * a) << "line " << i;
+        }
     }
 }
 
@@ -103,38 +126,85 @@ TEST_F(QfftTest, FrequencyAxisRunsFromMostNegativeToMostPositive)
     // The extra entry is line 0 one period higher.
     EXPECT_FLOAT_EQ(x[1024], 10.f);
     EXPECT_EQ((*fft_vecmag(1))[1024], (*fft_vecmag(1))[0]);
+}
 
-    // A time course of 1562 points 0.0512 s apart: lines in 1/s, odd and even lengths alike.
+// Real time courses of n points 0.0512 s apart, odd and even lengths alike: the pulse channel
+// gives 4n lines from 0 Hz upward, a quarter of the plain spacing apart, so a course of
+// 3.5 periods, midway between two plain lines, peaks on a line of its own.
+TEST_F(QfftTest, PulseChannelPadsFourTimesFromZeroHz)
+{
+    const float dt = 0.0512f;
     for (int n : {1562, 195}) {
-        calc(2, tone(n, 3, 1.f), 0.0512f);
-        const fft_vector &x2 = *fft_vecx(2);
-        ASSERT_EQ(x2.size(), size_t(n) + 1);
-        EXPECT_FLOAT_EQ(x2[n / 2], 0.f);
-        EXPECT_FLOAT_EQ(x2[0], -(n / 2) / (n * 0.0512f));
-        EXPECT_FLOAT_EQ(x2[n / 2 + 3], 3 / (n * 0.0512f));
+        Signal course{std::vector<float>(n), std::vector<float>(n + 1)};
+        for (int t = 0; t < n; ++t)
+            course.re[t] = static_cast<float>(std::cos(2 * std::numbers::pi * 3.5 * t / n));
+        const float spacing = calc(2, course, dt);
+        EXPECT_FLOAT_EQ(spacing, 1 / (4 * n * dt)) << n;
+
+        const fft_vector &x = *fft_vecx(2), &mag = *fft_vecmag(2);
+        ASSERT_EQ(*fft_vecanz(2), 4 * n);
+        ASSERT_EQ(x.size(), 4 * size_t(n) + 1);
+        EXPECT_EQ(x[0], 0.f);
+        EXPECT_FLOAT_EQ(x[n], 1 / (4 * dt)) << n; // line n: a quarter of the sampling rate
+        EXPECT_FLOAT_EQ(x[4 * n], 1 / dt) << n;   // the extra entry: line 0 one period up
+        EXPECT_EQ(mag[4 * n], mag[0]);
+        for (int i = 1; i <= 4 * n; ++i)
+            ASSERT_LT(x[i - 1], x[i]);
+
+        const auto peak = std::max_element(mag.begin(), mag.begin() + n + 1) - mag.begin();
+        EXPECT_EQ(peak, 14) << n;
+        EXPECT_NEAR(x[peak], 3.5 / (n * dt), 1e-5) << n;
     }
 }
 
-TEST_F(QfftTest, SpectrumKeepsTheSignalsEnergy)
+// White noise keeps its level: the mean line of a complex Gaussian of 100 counts per part is
+// 100 sqrt(pi / 2), as without a window.
+TEST_F(QfftTest, WhiteNoiseKeepsItsLevel)
 {
-    const Signal s = noise(1024, 7);
+    double sum = 0;
+    int lines = 0;
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        calc(1, noise(1024, seed), 0.05f);
+        const fft_vector &mag = *fft_vecmag(1);
+        for (int i = 0; i < 1024; ++i)
+            sum += mag[i];
+        lines += 1024;
+    }
+    const double expected = 100 * std::sqrt(std::numbers::pi / 2);
+    EXPECT_NEAR(sum / lines, expected, 0.05 * expected);
+}
+
+// A strong tone between two lines leaks little: from eight lines away it is below a
+// thousandth of its peak. (Without a window it would still be about a fortieth there.)
+TEST_F(QfftTest, ToneBetweenLinesLeaksLittle)
+{
+    const int n = 1024;
+    Signal s{std::vector<float>(n), std::vector<float>(n)};
+    const double bin = 102.4; // 2 kHz at 0.05 ms
+    for (int t = 0; t < n; ++t) {
+        const double phase = 2 * std::numbers::pi * bin * t / n;
+        s.re[t] = static_cast<float>(1600 * std::cos(phase));
+        s.im[t] = static_cast<float>(1600 * std::sin(phase));
+    }
     calc(1, s, 0.05f);
-    double time_energy = 0, line_energy = 0;
-    for (int t = 0; t < 1024; ++t)
-        time_energy += double(s.re[t]) * s.re[t] + double(s.im[t]) * s.im[t];
     const fft_vector &mag = *fft_vecmag(1);
-    for (int i = 0; i < 1024; ++i)
-        line_energy += double(mag[i]) * mag[i];
-    EXPECT_NEAR(line_energy, time_energy, 1e-4 * time_energy);
+    const float peak = *std::max_element(mag.begin(), mag.end());
+    for (int i = 0; i < n; ++i) {
+        if (std::abs(i - n / 2 - bin) < 8)
+            continue;
+        ASSERT_LT(mag[i], 1e-3 * peak) << "line " << i;
+    }
 }
 
 TEST_F(QfftTest, InputsAreLeftUnchanged)
 {
-    Signal s = noise(1024, 3);
-    const Signal before = s;
-    fft_calc(1, s.re.data(), s.im.data(), s.re.data(), s.im.data(), 0, 1024, 0.05f);
-    EXPECT_EQ(std::memcmp(s.re.data(), before.re.data(), 1024 * sizeof(float)), 0);
-    EXPECT_EQ(std::memcmp(s.im.data(), before.im.data(), 1024 * sizeof(float)), 0);
+    for (int channel : {1, 2}) {
+        Signal s = noise(1024, 3);
+        const Signal before = s;
+        fft_calc(channel, s.re.data(), s.im.data(), s.re.data(), s.im.data(), 0, 1024, 0.05f);
+        EXPECT_EQ(std::memcmp(s.re.data(), before.re.data(), 1024 * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(s.im.data(), before.im.data(), 1024 * sizeof(float)), 0);
+    }
 }
 
 TEST_F(QfftTest, AddressesStayAndSpectraAreUpdatedInPlace)
@@ -160,7 +230,7 @@ TEST_F(QfftTest, AddressesStayAndSpectraAreUpdatedInPlace)
     const fft_vector first = *mag;
     calc(1, tone(256, -20, 50.f), 0.05f);
     EXPECT_EQ(*anz, 256);
-    EXPECT_GT((*mag)[128 - 20], 100.f);
+    EXPECT_GT((*mag)[128 - 20], 50.f);
     calc(1, s, 0.05f);
     EXPECT_EQ(*anz, 1024);
     EXPECT_EQ(*mag, first);
@@ -170,7 +240,7 @@ TEST_F(QfftTest, AddressesStayAndSpectraAreUpdatedInPlace)
     // Channels are independent.
     calc(2, tone(64, 5, 1.f), 1.f);
     EXPECT_EQ(*mag, first);
-    EXPECT_EQ(*fft_vecanz(2), 64);
+    EXPECT_EQ(*fft_vecanz(2), 4 * 64);
 }
 
 TEST_F(QfftTest, BadCallsAreRefusedAndChangeNothing)

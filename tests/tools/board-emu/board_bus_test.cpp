@@ -175,6 +175,13 @@ TEST_F(BoardBusTest, StalledEndpointFailsWithPipeUntilCleared)
     ASSERT_EQ(libusb_clear_halt(handle, endpoint_in), 0);
     ASSERT_EQ(write(handle, code_connect), static_cast<int>(frame_size));
     EXPECT_EQ(read(handle, answer, timeout_ms), static_cast<int>(frame_size));
+
+    bus.board(0).stall_out();
+    EXPECT_EQ(write(handle, code_connect), LIBUSB_ERROR_PIPE);
+    EXPECT_EQ(bus.board(0).counters().commands[code_connect], 1u);
+    ASSERT_EQ(libusb_clear_halt(handle, endpoint_out), 0);
+    EXPECT_EQ(write(handle, code_connect), static_cast<int>(frame_size));
+    EXPECT_EQ(bus.board(0).counters().commands[code_connect], 2u);
 }
 
 TEST_F(BoardBusTest, UnplugWhileStreamingEndsTransfersWithAnError)
@@ -318,5 +325,49 @@ TEST(BoardBusSetup, UnopenableDeviceIsListedButCannotBeOpened)
     libusb_device_handle *h = nullptr;
     EXPECT_EQ(libusb_open(list[0], &h), LIBUSB_ERROR_NO_DEVICE);
     libusb_free_device_list(list, 1);
+    libusb_exit(context);
+}
+
+// usbfs: a bound kernel driver keeps the interface from being claimed until the host
+// disconnects it; connect gives it back, but not while the interface is claimed.
+TEST(BoardBusSetup, KernelDriverHoldsTheInterfaceUntilDisconnected)
+{
+    ASSERT_TRUE(BoardBus::preload_active()) << BoardBus::missing_preload_message();
+    BoardBus bus;
+    BoardConfig config;
+    config.kernel_driver = "cdc_acm";
+    bus.add_board(config);
+    bus.add_board(); // no driver
+    libusb_context *context = nullptr;
+    ASSERT_EQ(libusb_init(&context), 0);
+    libusb_device **list = nullptr;
+    ASSERT_EQ(libusb_get_device_list(context, &list), 2);
+    libusb_device_handle *bound = nullptr, *free = nullptr;
+    for (libusb_device **d = list; *d; ++d)
+        ASSERT_EQ(libusb_open(*d, libusb_get_device_address(*d) == 2 ? &bound : &free), 0);
+    libusb_free_device_list(list, 1);
+
+    EXPECT_EQ(libusb_kernel_driver_active(bound, interface_number), 1);
+    EXPECT_EQ(libusb_claim_interface(bound, interface_number), LIBUSB_ERROR_BUSY);
+    EXPECT_EQ(libusb_detach_kernel_driver(bound, interface_number), 0);
+    EXPECT_FALSE(bus.kernel_driver_bound(0));
+    EXPECT_EQ(libusb_kernel_driver_active(bound, interface_number), 0);
+    EXPECT_EQ(libusb_claim_interface(bound, interface_number), 0);
+    EXPECT_EQ(libusb_attach_kernel_driver(bound, interface_number), LIBUSB_ERROR_BUSY);
+    EXPECT_EQ(libusb_release_interface(bound, interface_number), 0);
+    EXPECT_EQ(libusb_attach_kernel_driver(bound, interface_number), 0);
+    EXPECT_TRUE(bus.kernel_driver_bound(0));
+    EXPECT_EQ(bus.kernel_driver_requests(0).disconnects, 1u);
+    EXPECT_EQ(bus.kernel_driver_requests(0).connects, 2u);
+
+    EXPECT_EQ(libusb_kernel_driver_active(free, interface_number), 0);
+    EXPECT_EQ(libusb_claim_interface(free, interface_number), 0);
+    EXPECT_EQ(libusb_release_interface(free, interface_number), 0);
+    EXPECT_FALSE(bus.kernel_driver_bound(1));
+    EXPECT_EQ(bus.kernel_driver_requests(1).disconnects, 0u);
+    EXPECT_EQ(bus.kernel_driver_requests(1).connects, 0u);
+
+    libusb_close(bound);
+    libusb_close(free);
     libusb_exit(context);
 }

@@ -375,6 +375,36 @@ TEST_F(BoardModelTest, FaultsRefuseSilenceCutStallAndUnplug)
     EXPECT_EQ(board.bulk_out(make_frame(code_connect)), OutStatus::gone);
 }
 
+TEST_F(BoardModelTest, PausedBlockSendsItsRestAfterThePauseEvenAfterAStop)
+{
+    using std::chrono::milliseconds;
+    BoardFaults faults;
+    faults.paused_block = 1;
+    faults.paused_block_packets = 10;
+    faults.pause_duration = milliseconds(700);
+    board.set_faults(faults);
+    send(code_start_read);
+    clock.advance_blocks(2);
+    EXPECT_EQ(read_complete(block_size), board.compose_block(0));
+
+    const Bytes paused = board.compose_block(1);
+    const std::size_t head_size = 10 * packet_size;
+    auto [status, head] = read(block_size);
+    EXPECT_EQ(status, InStatus::pending);
+    EXPECT_EQ(head, Bytes(paused.begin(), paused.begin() + head_size));
+    // The host gave up on that transfer; the board still owes the rest.
+    clock.advance(milliseconds(699));
+    auto [still, nothing] = read(block_size);
+    EXPECT_EQ(still, InStatus::pending);
+    EXPECT_TRUE(nothing.empty());
+    send(code_stop_read);
+
+    clock.advance(milliseconds(1));
+    EXPECT_EQ(read_complete(block_size - head_size),
+              Bytes(paused.begin() + head_size, paused.end()));
+    EXPECT_EQ(read_complete(block_size), board.compose_block(2));
+}
+
 TEST(TestPatternSource, QuadratureToneAroundTheMidpoint)
 {
     TestPatternSource source(1000.0, 1000.0);

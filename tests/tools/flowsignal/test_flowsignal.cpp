@@ -240,10 +240,10 @@ TEST_F(FftChannels, MaximumFrequencyFollowsTheHeartCycle)
     }
     ASSERT_GT(systoles, 5);
     ASSERT_GT(diastoles, 5);
-    EXPECT_NEAR(systole / systoles, 3.5, 0.4);
-    EXPECT_NEAR(diastole / diastoles, 1.0, 0.1);
-    // A resistance index near 0.7, read as the program reads it: below the envelope's own.
-    EXPECT_NEAR((systole / systoles - diastole / diastoles) / (systole / systoles), 0.7, 0.05);
+    EXPECT_NEAR(systole / systoles, flow_demo_systolic_hz / 1000, 0.4);
+    EXPECT_NEAR(diastole / diastoles, flow_demo_end_diastolic_hz / 1000, 0.1);
+    EXPECT_NEAR((systole / systoles - diastole / diastoles) / (systole / systoles), flow_demo_ri,
+                0.05);
 
     // Its period, from the strongest line of the course's spectrum: 72 beats per minute.
     double mean = 0;
@@ -254,11 +254,11 @@ TEST_F(FftChannels, MaximumFrequencyFollowsTheHeartCycle)
         course[n] = static_cast<float>(fmax[n] - mean);
     fft_calc(2, course.data(), zeros.data(), zeros.data(), zeros.data(), 0, blocks,
              static_cast<float>(block_seconds));
+    // The pulse channel's lines 1 .. blocks: above 0 Hz up to a quarter of the course's rate.
     const fft_vector &rate = *fft_vecx(2), &power = *fft_vecmag(2);
-    const int zero = blocks / 2;
-    const auto peak = std::max_element(power.begin() + zero + 1, power.begin() + blocks);
+    const auto peak = std::max_element(power.begin() + 1, power.begin() + blocks + 1);
     const double period = 1 / rate[peak - power.begin()];
-    EXPECT_NEAR(period, 60.0 / 72, 0.05);
+    EXPECT_NEAR(period, 60.0 / flow_demo_beats_per_minute, 0.05);
 }
 
 TEST(FlowSignalCycle, DiastoleStaysClearlyBelowTheBeatsMean)
@@ -269,9 +269,9 @@ TEST(FlowSignalCycle, DiastoleStaysClearlyBelowTheBeatsMean)
     const CardiacCycle &cycle = signal.cycle();
     const double period = cycle.period();
     const double mean = cycle.fmax_integral(period) / period;
-    const double swing = 3500 - 1000;
-    EXPECT_NEAR(cycle.fmax(0), 1000, 1);
-    EXPECT_NEAR(cycle.fmax(0.12 * period), 3500, 1);
+    const double swing = flow_demo_systolic_hz - flow_demo_end_diastolic_hz;
+    EXPECT_NEAR(cycle.fmax(0), flow_demo_end_diastolic_hz, 1);
+    EXPECT_NEAR(cycle.fmax(0.12 * period), flow_demo_systolic_hz, 1);
     for (double phase = 0.35; phase < 1; phase += 0.01)
         EXPECT_LT(cycle.fmax(phase * period), mean - 0.05 * swing) << "at phase " << phase;
 }
