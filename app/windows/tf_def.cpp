@@ -1,44 +1,17 @@
 #include "tf_def.h"
 
-#include "h_qfft.h"
 #include "k_vrxflowdata.h"
 #include "k_xmlser.h"
+#include "measurement_setup.h"
 #include "qu_omess.h"
 #include "qu_oreg.h"
 #include "quvar.h"
-#include "u_messages.h"
 #include "uf_def.h"
 #include "uf_main.h"
-#include "ufr_spektrum_eval.h"
 
 #include <QDir>
 #include <QTimer>
 #include <exception>
-
-// The measurement's objects, made in this order and taken down in reverse.
-struct Tf_def::measurement_objects
-{
-    struct fft_channels
-    {
-        fft_channels() { fft_create(2); }
-        ~fft_channels() { fft_free(); }
-    } fft;
-    Tvrxdata source;
-    SpectrumEvaluation evaluation{1};
-
-    measurement_objects()
-    {
-        set_message_texts();
-        vrxdata = &source;
-        spektrum = &evaluation;
-        channel_index = 0;
-    }
-    ~measurement_objects()
-    {
-        vrxdata = nullptr;
-        spektrum = nullptr;
-    }
-};
 
 namespace {
 
@@ -95,7 +68,8 @@ void Tf_def::FormCreate()
     show_progress(QString(), 80);
     show_progress(QString(), 90);
 
-    fsetup = std::make_unique<measurement_objects>();
+    // Until the error-information window fills the message texts, the set-up does.
+    fsetup = std::make_unique<MeasurementSetup>(MeasurementSetup::MessageTexts::fill);
     vrxdata->data_folder = data_path;
 }
 
@@ -136,6 +110,8 @@ void Tf_def::FormClose()
         omessage->show(title, QStringLiteral("program is closing\rmoment please"));
     }
     try {
+        if (f_main)
+            detach_run_window(*f_main);
         fsetup.reset();
     } catch (const std::exception &e) {
         omessage_tool::ShowMessage(

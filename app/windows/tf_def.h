@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class MeasurementSetup;
 class QTimer;
 
 // The hidden start window: its creation makes the program's folders and the measurement
@@ -32,6 +33,5 @@ public:
     void xml_paras(bool rein);
 
 private:
-    struct measurement_objects;
-    std::unique_ptr<measurement_objects> fsetup;
+    std::unique_ptr<MeasurementSetup> fsetup;
 };

@@ -4,6 +4,7 @@
 #include "dock_layout.h"
 #include "h_qfft.h"
 #include "k_vrxflowdata.h"
+#include "measurement_setup.h"
 #include "owner_list.h"
 #include "plain_font.h"
 #include "qu_omess.h"
@@ -97,8 +98,7 @@ Tf_main::Tf_main(QWidget *parent) : TFautoform(parent)
 
 Tf_main::~Tf_main()
 {
-    if (run_window == this)
-        run_window = nullptr;
+    detach_run_window(*this);
 }
 
 void Tf_main::build_menu()
@@ -366,7 +366,7 @@ void Tf_main::init()
 
     m_usbdriver->setVisible(usb_installer_present());
     m_Extra->menuAction()->setVisible(m_usbdriver->isVisible());
-    run_window = this;
+    attach_run_window(*this);
 }
 
 void Tf_main::restore_column(Tcp *column, void (Tf_main::*collapse)(), void (Tf_main::*open)())
