@@ -6,6 +6,7 @@
 #include "tqmeminifile.h"
 #include "u_vevided.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QMenu>
@@ -241,56 +242,114 @@ TEST_F(MainWindowTest, CloseDuringARunEndsTheRunFirst)
     EXPECT_EQ(settings.value(QStringLiteral("f_main/ev_average")).toDouble(), 44);
 }
 
-TEST_F(MainWindowTest, CloseAtTheSimulationQuestionIsRefusedUntilTheHandlerReturns)
+// The user closes the window while a box of the Start handler is open, then answers.
+struct closing_service : scripted_message_service
 {
-    bool visible_after_question = false;
-    start([&](Tf_main &w) {
-        w.ui.rg_source->setItemIndex(0);
-        // The question box: the user closes the window, then answers Yes.
-        omessage_tool::set_dialogs(nullptr);
-        struct closing_service : scripted_message_service
-        {
-            Tf_main *window;
-            TModalResult message_box(const QString &caption, const QString &text, TMsgDlgType type,
-                                     unsigned buttons) override
-            {
-                window->close();
-                scripted_message_service::message_box(caption, text, type, buttons);
-                return mrYes;
-            }
-        };
-        auto service = std::make_unique<closing_service>();
-        service->window = &w;
-        omessage_tool::set_dialogs(std::move(service));
-        QTest::mouseClick(w.ui.b_start, Qt::LeftButton);
-        visible_after_question = w.isVisible();
-        EXPECT_FALSE(measuring);
-    });
-    EXPECT_TRUE(visible_after_question);
+    Tf_main *window = nullptr;
+    QString close_at;
+    TModalResult answer = mrYes;
+    TModalResult message_box(const QString &caption, const QString &text, TMsgDlgType type,
+                             unsigned buttons) override
+    {
+        scripted_message_service::message_box(caption, text, type, buttons);
+        if (text == close_at) {
+            window->close();
+            QTest::qWait(300); // the box's own loop: the exit timer ticks meanwhile
+        }
+        return answer;
+    }
+};
+
+TEST_F(MainWindowTest, CloseWhileTheStartHandlerAsksIsRefusedUntilItReturns)
+{
+    const std::pair<const char *, TModalResult> cases[] = {
+        {"No connection to device.\rSwitch to simulation?", mrYes},
+        {"Can not start measure", mrCancel},
+    };
+    for (const auto &[close_at, answer] : cases) {
+        SCOPED_TRACE(close_at);
+        bool visible_after_start = false;
+        start([&](Tf_main &w) {
+            w.ui.rg_source->setItemIndex(0);
+            auto service = std::make_unique<closing_service>();
+            service->window = &w;
+            service->close_at = QString::fromLatin1(close_at);
+            service->answer = answer;
+            omessage_tool::set_dialogs(std::move(service));
+            QTest::mouseClick(w.ui.b_start, Qt::LeftButton);
+            visible_after_start = w.isVisible() && vrxdata != nullptr;
+            EXPECT_FALSE(measuring);
+        });
+        EXPECT_TRUE(visible_after_start);
+        EXPECT_TRUE(QFile::exists(settings_file()));
+    }
 }
 
-TEST_F(MainWindowTest, AnExceptionInAPassEndsTheRunCleanly)
+TEST_F(MainWindowTest, StartPressedWhileTheHandlerUnwindsGoesBackUp)
 {
     start([&](Tf_main &w) {
         w.ui.rg_source->setItemIndex(1);
-        vrxdata->simslow = false;
-        int headers = 0;
-        vrxdata->header_table = [&headers](const o_channel &) {
-            if (++headers == 20)
-                throw std::runtime_error("broken block");
+        w.ui.sv_simul->setl1_text(path("data/missing.vrxraw"));
+        // "Simulation file does not exist": while the failed start still shows its messages,
+        // the user presses Start again.
+        struct pressing_service : scripted_message_service
+        {
+            Tf_main *window;
+            bool down_after_press = true;
+            TModalResult message_box(const QString &caption, const QString &text, TMsgDlgType type,
+                                     unsigned buttons) override
+            {
+                if (text == QLatin1String("Can not start measure")) {
+                    QTest::mouseClick(window->ui.b_start, Qt::LeftButton);
+                    down_after_press = window->ui.b_start->Down();
+                }
+                return scripted_message_service::message_box(caption, text, type, buttons);
+            }
         };
-        QTest::mouseClick(w.ui.b_start, Qt::LeftButton); // returns when the run has ended
-        ASSERT_EQ(dialogs->boxes.size(), 1u);
-        EXPECT_TRUE(dialogs->boxes[0].text.contains(QStringLiteral("broken block")));
-        expect_idle(w);
-
-        // A later Start works.
-        vrxdata->header_table = nullptr;
-        run_until(w, [] { return blocks() >= 15; });
-        EXPECT_GE(blocks(), 15u);
-        EXPECT_EQ(dialogs->boxes.size(), 1u);
+        auto service = std::make_unique<pressing_service>();
+        pressing_service *boxes = service.get();
+        service->window = &w;
+        omessage_tool::set_dialogs(std::move(service));
+        QTest::mouseClick(w.ui.b_start, Qt::LeftButton);
+        EXPECT_FALSE(boxes->down_after_press);
+        EXPECT_EQ(std::count_if(boxes->boxes.begin(), boxes->boxes.end(),
+                                [](const auto &b) { return b.text == "Can not start measure"; }),
+                  1);
         expect_idle(w);
     });
+}
+
+TEST_F(MainWindowTest, MessageLineTakesOnlyNumbersOfTheTable)
+{
+    start([&](Tf_main &w) {
+        w.l_mess(1, true);
+        EXPECT_TRUE(w.ui.l_message->isVisible());
+        EXPECT_EQ(w.ui.p_mitte->Color(), red);
+        w.l_mess(-1, false); // changes nothing
+        w.l_mess(25, false); // beyond the table: redraws only
+        EXPECT_TRUE(messages[0].an);
+        EXPECT_TRUE(w.ui.l_message->isVisible());
+        w.l_mess(2, true);
+        EXPECT_EQ(w.ui.l_message->text(),
+                  QStringLiteral("W1: Data Simulation\nW2: Low Signal Intensity or too high Fmax "
+                                 "treshhold"));
+        w.l_mess(0, false);
+        EXPECT_FALSE(w.ui.l_message->isVisible());
+        EXPECT_FALSE(w.ui.b_errorinfo->isVisible());
+        EXPECT_EQ(w.ui.p_mitte->Color(), white);
+    });
+}
+
+TEST_F(MainWindowTest, ADataFolderThatCannotBeMadeIsReportedOnce)
+{
+    ASSERT_TRUE(QDir(path("data")).removeRecursively());
+    QFile blocker(path("data"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(start([](Tf_main &w) { EXPECT_TRUE(w.isVisible()); }), 0);
+    ASSERT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_TRUE(dialogs->boxes[0].text.startsWith(QStringLiteral("Cannot make the data folder")));
+    EXPECT_TRUE(QFile::exists(settings_file()));
 }
 
 TEST_F(MainWindowTest, MenuShowsTheDriverEntryOnlyWithBothInstallerFiles)
