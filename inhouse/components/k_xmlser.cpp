@@ -86,27 +86,34 @@ bool is_below(const QObject *control, const QObject *comp, const QObject *owner)
 
 // A colour file may hold anything: only Integer elements are kept, so that nothing but numbers
 // (and, checked when each is applied, only those of colour properties) reaches a component.
-void keep_integer_properties(xs_node *node)
+void keep_integer_properties(xs_node *root)
 {
-    std::vector<const xs_node *> drop;
-    for (const auto &child : node->children()) {
-        if (child->kind() != xs_node::element)
-            continue;
-        if (child->name() == QLatin1String("property") &&
-            child->attribute(QStringLiteral("type"))
-                    .compare(QLatin1String("Integer"), Qt::CaseInsensitive) != 0)
-            drop.push_back(child.get());
-        else
-            keep_integer_properties(child.get());
+    std::vector<xs_node *> pending{root};
+    while (!pending.empty()) {
+        xs_node *node = pending.back();
+        pending.pop_back();
+        std::vector<const xs_node *> drop;
+        for (const auto &child : node->children()) {
+            if (child->kind() != xs_node::element)
+                continue;
+            if (child->name() == QLatin1String("property") &&
+                child->attribute(QStringLiteral("type"))
+                        .compare(QLatin1String("Integer"), Qt::CaseInsensitive) != 0)
+                drop.push_back(child.get());
+            else
+                pending.push_back(child.get());
+        }
+        for (const xs_node *n : drop)
+            node->remove_child(n);
     }
-    for (const xs_node *n : drop)
-        node->remove_child(n);
 }
 
 bool write_file(const QString &name, const QByteArray &bytes)
 {
     QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // commit() does not see an error of the buffered write (a full disk): flush first.
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+        file.commit())
         return true;
     qWarning("Cannot write %s: %s", qPrintable(name), qPrintable(file.errorString()));
     return false;

@@ -49,6 +49,7 @@ FlatButtonCore::~FlatButtonCore()
 void FlatButtonCore::setTransparentMode(TTransparentMode value)
 {
     ftransparent = value;
+    background_changed();
     update();
 }
 
@@ -81,12 +82,23 @@ void FlatButtonCore::setParentColor(bool value)
 void FlatButtonCore::set_color(int index, TColor value)
 {
     switch (index) {
-    case 0: ffocused_color = value; break;
-    case 1: fdown_color = value; break;
-    case 2: fborder_color = value; break;
-    case 3: fcolor_highlight = value; break;
-    case 4: fcolor_shadow = value; break;
-    default: break;
+    case 0:
+        ffocused_color = value;
+        break;
+    case 1:
+        fdown_color = value;
+        break;
+    case 2:
+        fborder_color = value;
+        break;
+    case 3:
+        fcolor_highlight = value;
+        break;
+    case 4:
+        fcolor_shadow = value;
+        break;
+    default:
+        break;
     }
     update();
 }
@@ -94,9 +106,15 @@ void FlatButtonCore::set_color(int index, TColor value)
 void FlatButtonCore::set_adv_color(int index, TAdvColors value)
 {
     switch (index) {
-    case 0: fadv_focused = value; break;
-    case 1: fadv_down = value; break;
-    default: fadv_border = value; break;
+    case 0:
+        fadv_focused = value;
+        break;
+    case 1:
+        fadv_down = value;
+        break;
+    default:
+        fadv_border = value;
+        break;
     }
     derive_adv_colors();
     update();
@@ -219,7 +237,7 @@ void FlatButtonCore::setSpacing(int value)
 void FlatButtonCore::MouseEnter()
 {
     if (isEnabled() && !fmouse_in_control) {
-        fmouse_in_control = true;
+        set_hot(true);
         update();
     }
 }
@@ -227,7 +245,7 @@ void FlatButtonCore::MouseEnter()
 void FlatButtonCore::MouseLeave()
 {
     if (isEnabled() && fmouse_in_control && !fdragging) {
-        fmouse_in_control = false;
+        set_hot(false);
         stop_hover();
         update();
     }
@@ -255,7 +273,7 @@ void FlatButtonCore::recheck_hover(bool pointer_inside)
 {
     if (!isEnabled())
         return;
-    fmouse_in_control = !pointer_inside;
+    set_hot(!pointer_inside);
     if (pointer_inside)
         MouseEnter();
     else
@@ -277,8 +295,8 @@ void FlatButtonCore::accelerator_pressed()
 
 bool FlatButtonCore::event(QEvent *event)
 {
-    if (event->type() == QEvent::Shortcut
-        && static_cast<QShortcutEvent *>(event)->shortcutId() == fshortcut_id) {
+    if (event->type() == QEvent::Shortcut &&
+        static_cast<QShortcutEvent *>(event)->shortcutId() == fshortcut_id) {
         if (isEnabled())
             accelerator_pressed();
         return true;
@@ -294,7 +312,7 @@ void FlatButtonCore::changeEvent(QEvent *event)
         if (isEnabled()) {
             fstate = fdown && fgroup_index != 0 ? bsExclusive : bsUp;
         } else {
-            fmouse_in_control = false;
+            set_hot(false);
             fdragging = false;
             fstate = bsDisabled;
             stop_hover();
@@ -369,7 +387,7 @@ void FlatButtonCore::mouseReleaseEvent(QMouseEvent *event)
     const bool inside = rect().contains(event->position().toPoint());
     if (fgroup_index == 0) {
         fstate = bsUp;
-        fmouse_in_control = false;
+        set_hot(false);
         update();
     } else if (inside) {
         set_Down(!fdown);
@@ -391,6 +409,17 @@ void FlatButtonCore::mouseDoubleClickEvent(QMouseEvent *event)
     mousePressEvent(event);
     if (fdown && event->button() == Qt::LeftButton)
         fire(OnDblClick, this);
+}
+
+bool FlatButtonCore::fills_background() const
+{
+    return ftransparent == tmNone || (ftransparent == tmNotFocused && fmouse_in_control);
+}
+
+void FlatButtonCore::set_hot(bool value)
+{
+    fmouse_in_control = value;
+    background_changed();
 }
 
 TColor FlatButtonCore::state_color(TButtonState state, bool hot) const

@@ -9,7 +9,13 @@
 #include <QWidget>
 
 // The drawing state of a flat button: up, disabled, being pressed, latched down.
-enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+enum TButtonState
+{
+    bsUp,
+    bsDisabled,
+    bsDown,
+    bsExclusive
+};
 
 class FlatButtonCore;
 
@@ -139,6 +145,10 @@ protected:
     // Painting helpers: the state to draw, the face colour of a state and the glyph.
     TButtonState drawing_state() const { return isEnabled() ? fstate : bsDisabled; }
     TColor state_color(TButtonState state, bool hot) const;
+    // Whether the face is filled now: in tmNone, and in tmNotFocused while hot.
+    bool fills_background() const;
+    // Runs when fills_background may have changed.
+    virtual void background_changed() {}
     void lay_out_face();
     void draw_glyph(QPainter &painter) const;
     void draw_caption(QPainter &painter, int flags) const;
@@ -159,6 +169,7 @@ private:
     void track_hover();
     void stop_hover();
     void recheck_hover(bool pointer_inside);
+    void set_hot(bool value);
 
     FlatButtonFamily &ffamily;
     TTransparentMode ftransparent = tmNone;

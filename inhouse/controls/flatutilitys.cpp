@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 
 void paint_bevel_rings(QPainter &painter, const QRect &rect, TColor top_left, TColor bottom_right,
                        int width)
@@ -12,15 +14,30 @@ void paint_bevel_rings(QPainter &painter, const QRect &rect, TColor top_left, TC
     const QColor dark = to_qcolor(bottom_right);
     int l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
     for (int ring = 0; ring < width && l <= r && t <= b; ++ring, ++l, ++t, --r, --b) {
-        painter.fillRect(QRect(l, t, r - l, 1), light);     // top, up to the corner
-        painter.fillRect(QRect(l, t, 1, b - t), light);     // left, down to the corner
-        painter.fillRect(QRect(r, t, 1, b - t + 1), dark);  // right, corners included
-        painter.fillRect(QRect(l, b, r - l + 1, 1), dark);  // bottom, corners included
+        painter.fillRect(QRect(l, t, r - l, 1), light);    // top, up to the corner
+        painter.fillRect(QRect(l, t, 1, b - t), light);    // left, down to the corner
+        painter.fillRect(QRect(r, t, 1, b - t + 1), dark); // right, corners included
+        painter.fillRect(QRect(l, b, r - l + 1, 1), dark); // bottom, corners included
     }
 }
 
-QImage build_disabled_glyph(const QImage &source, TColor mask_brush, TColor back,
-                            TColor highlight, TColor shadow, bool draw_highlight)
+void copy_parent_image(const QWidget &control, QPainter &canvas)
+{
+    QWidget *parent = control.parentWidget();
+    if (!parent)
+        return;
+    const QRect under = control.geometry().intersected(parent->rect());
+    if (under.isEmpty())
+        return;
+    QPixmap image(under.size() * control.devicePixelRatioF());
+    image.setDevicePixelRatio(control.devicePixelRatioF());
+    image.fill(Qt::transparent);
+    parent->render(&image, QPoint(), QRegion(under), QWidget::DrawWindowBackground);
+    canvas.drawPixmap(under.topLeft() - control.pos(), image);
+}
+
+QImage build_disabled_glyph(const QImage &source, TColor mask_brush, TColor back, TColor highlight,
+                            TColor shadow, bool draw_highlight)
 {
     QImage result(source.size(), QImage::Format_RGB32);
     result.fill(to_qcolor(back));
@@ -87,8 +104,8 @@ GlyphAndCaption place_glyph_and_caption(const QFontMetrics &metrics, const QRect
             margin = across ? (cw - (gw + tw)) / 3 : (ch - (gh + th)) / 3;
             spacing = margin;
         } else {
-            margin = across ? (cw - (gw + spacing + tw) + 1) / 2
-                            : (ch - (gh + spacing + th) + 1) / 2;
+            margin =
+                across ? (cw - (gw + spacing + tw) + 1) / 2 : (ch - (gh + spacing + th) + 1) / 2;
         }
     } else if (spacing == -1) {
         spacing = across ? (cw - (margin + gw) - tw) / 2 : (ch - (margin + gh) - th) / 2;

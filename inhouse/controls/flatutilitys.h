@@ -9,13 +9,25 @@
 
 class QFontMetrics;
 class QPainter;
+class QWidget;
 
 // How a flat button paints its background: never (the parent shows through), only while hot,
 // or always.
-enum TTransparentMode { tmAlways, tmNotFocused, tmNone };
+enum TTransparentMode
+{
+    tmAlways,
+    tmNotFocused,
+    tmNone
+};
 
 // Where a button's glyph sits relative to its caption.
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TButtonLayout
+{
+    blGlyphLeft,
+    blGlyphRight,
+    blGlyphTop,
+    blGlyphBottom
+};
 
 // An amount of shading, 0 to 100.
 using TAdvColors = int;
@@ -29,10 +41,15 @@ using TNumGlyphs = int;
 void paint_bevel_rings(QPainter &painter, const QRect &rect, TColor top_left, TColor bottom_right,
                        int width);
 
+// Paints under the control what its parent draws itself there (its background and its own
+// painting, none of its children, so never the control again); the canvas's origin is the
+// control's top-left. Nothing without a parent.
+void copy_parent_image(const QWidget &control, QPainter &canvas);
+
 // The shape of source embossed on back: every pixel of source in mask_brush colour is drawn in
 // shadow, and (with draw_highlight) in highlight one pixel down and right of it first.
-QImage build_disabled_glyph(const QImage &source, TColor mask_brush, TColor back,
-                            TColor highlight, TColor shadow, bool draw_highlight);
+QImage build_disabled_glyph(const QImage &source, TColor mask_brush, TColor back, TColor highlight,
+                            TColor shadow, bool draw_highlight);
 
 // default_color when amount is 0; else base with its lightness (scale of 240, raised by 10)
 // moved by amount: lighter up to at most 100, darker down to at least 0.

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyleOption>
 #include <QTimer>
+#include <QWindow>
 #include <climits>
 #include <cmath>
 
@@ -39,7 +40,23 @@ QString display_text(double value, int anzstellen)
 {
     if (anzstellen >= 0)
         return format_fixed(value, anzstellen, display_precision);
-    return QString::number(value, 'E', -anzstellen).replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return QString::number(value, 'E', -anzstellen)
+        .replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+// The distance between neighbouring texts of display_text near x.
+double display_unit(double x, int anzstellen)
+{
+    const int exponent = x == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(x))));
+    if (anzstellen < 0)
+        return std::pow(10.0, exponent + anzstellen);
+    return std::pow(10.0, std::max(-anzstellen, exponent - (display_precision - 1)));
+}
+
+bool is_activation(const QFocusEvent *event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason ||
+           event->reason() == Qt::PopupFocusReason;
 }
 
 // The horizontal arrow pair: a press on the left or right half steps at once and, while held,
@@ -264,19 +281,54 @@ void Tev::refresh()
 
 void Tev::refresh_it(QObject *)
 {
+    // Typed text gives way only to another value.
+    if (ftyping && fvalue == fshown_value) {
+        relayout();
+        return;
+    }
     const TColor kept = fedit_color;
-    const QString shown = display_text(fvalue, fanzstellen);
-    if (shown != fedit->text()) {
+    const QString shown = shown_text();
+    // What is shown is what callers read, when the text changes and always at a limit; the
+    // limits still hold.
+    if (shown != fedit->text() || shown != display_text(fvalue, fanzstellen)) {
         fedit->setText(shown);
-        // What is shown is what callers read; the limits still hold.
         if (const auto read_back = parse_number(shown))
             fvalue = within_limits(*read_back);
     }
+    fshown_value = fvalue;
     ftyping = false;
     ftyped.reset();
     set_edit_italic(false);
     relayout();
     set_edit_color(kept);
+}
+
+QString Tev::shown_text() const
+{
+    // Rounded to the nearest text unless that lies beyond a limit: then the neighbouring text
+    // inside, so that committing what is shown leaves the value as it is.
+    const QString nearest = display_text(fvalue, fanzstellen);
+    const std::optional<double> n = parse_number(nearest);
+    if (!n || within_limits(*n) == *n)
+        return nearest;
+    const double unit = display_unit(fvalue, fanzstellen);
+    const QString inside = display_text(*n > fmax ? *n - unit : *n + unit, fanzstellen);
+    const std::optional<double> m = parse_number(inside);
+    return m && within_limits(*m) == *m ? inside : nearest;
+}
+
+void Tev::commit_pending(bool quiet)
+{
+    if (!ftyping)
+        return;
+    if (quiet) {
+        if (const auto typed = take_typed())
+            fvalue = *typed;
+        clamp();
+        refresh_it();
+        return;
+    }
+    commit(false);
 }
 
 bool Tev::edit_italic() const
@@ -286,6 +338,8 @@ bool Tev::edit_italic() const
 
 bool Tev::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == fwatched)
+        return window_event(event);
     if (watched != fedit)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
@@ -310,14 +364,51 @@ bool Tev::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     } else if (event->type() == QEvent::FocusIn) {
-        refresh_it();
+        // Coming back from another window is no entering of the field.
+        if (!is_activation(static_cast<QFocusEvent *>(event)))
+            refresh_it();
     } else if (event->type() == QEvent::FocusOut) {
-        // Another window taking the focus is no leaving of the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (!is_activation(static_cast<QFocusEvent *>(event)))
             commit(false);
     }
     return false; // the edit handles its keys as usual
+}
+
+bool Tev::window_event(QEvent *event)
+{
+    // A click elsewhere in the window means the typing is done; the clicked control must read
+    // the new value, also when it takes no focus.
+    if (event->type() == QEvent::MouseButtonPress && ftyping) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const QWidget *hit = window()->childAt(at);
+        if (hit != this && !isAncestorOf(hit))
+            commit(false);
+    }
+    return false;
+}
+
+void Tev::watch_window()
+{
+    QWindow *const handle = window()->windowHandle();
+    if (handle == fwatched)
+        return;
+    if (fwatched)
+        fwatched->removeEventFilter(this);
+    fwatched = handle;
+    if (handle)
+        handle->installEventFilter(this);
+}
+
+void Tev::showEvent(QShowEvent *)
+{
+    watch_window();
+}
+
+void Tev::hideEvent(QHideEvent *event)
+{
+    // Hidden or closed, not minimised.
+    if (!event->spontaneous())
+        commit_pending();
 }
 
 void Tev::resizeEvent(QResizeEvent *)
@@ -331,6 +422,8 @@ void Tev::changeEvent(QEvent *event)
         refresh_it();
     else if (event->type() == QEvent::FontChange)
         relayout();
+    else if (event->type() == QEvent::ParentChange)
+        watch_window();
     QWidget::changeEvent(event);
 }
 

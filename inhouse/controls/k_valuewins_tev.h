@@ -5,11 +5,13 @@
 #include "persistent_control.h"
 #include "tcolor.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
+class QWindow;
 
 // The number entry of every window: a caption, an edit field and a horizontal arrow pair,
 // holding one value that stays within [valmin, valmax] (valmin wins when they cross), stepped
@@ -22,6 +24,11 @@ class QLineEdit;
 // commit ends clamped, and the shown text is read back, so the value is the number displayed.
 // valuechanged fires on a changed value (not during an arrow hold: once when it is released),
 // on Enter always, and when leaving the field changed the value.
+//
+// A typed entry is also committed by a mouse press anywhere else in the same window (before the
+// press reaches its control), and when the Tev is hidden or its window closed; a refresh that
+// leaves the value as it is keeps the typed text. Window activation neither refreshes nor
+// commits. An entry that is no number is dropped by any commit.
 //
 // In a layout, set the limits before the value: the setter clamps at once.
 class Tev : public QWidget, public TPersistentControl
@@ -81,6 +88,8 @@ public:
     void regwrite(bool raus, const QString &section) override;
     void refresh(); // display refresh and repaint
     void refresh_it(QObject *sender = nullptr);
+    // Commits a typed entry, if any; quiet fires no valuechanged (for a window going away).
+    void commit_pending(bool quiet = false);
 
     // The edit font's colour and slant: red for a refused or clamped entry, italic while typed.
     TColor edit_font_color() const { return fedit_color; }
@@ -95,9 +104,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void relayout();
+    QString shown_text() const;
+    bool window_event(QEvent *event);
+    void watch_window(); // the top-level window whose mouse presses commit a typed entry
     bool clamp();
     double within_limits(double x) const;
     void set_edit_color(TColor value);
@@ -128,4 +142,6 @@ private:
     bool fstepable = true;
     bool ftyping = false; // the edit holds typed text that is not committed yet
     std::optional<double> ftyped;
+    double fshown_value = 0; // the value the edit's text was made from
+    QPointer<QWindow> fwatched;
 };

@@ -9,8 +9,14 @@ FlatButtonFamily flat_buttons;
 
 TFlatButton::TFlatButton(QWidget *parent) : FlatButtonCore(flat_buttons, parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
+    background_changed();
+}
+
+void TFlatButton::background_changed()
+{
+    // Opaque only while the face is filled; otherwise the parent must be drawn beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent, fills_background());
 }
 
 void TFlatButton::setDefault(bool value)
@@ -97,8 +103,10 @@ void TFlatButton::paintEvent(QPaintEvent *)
     const bool is_hot = hot();
 
     QPainter painter(this);
-    if (TransparentMode() == tmNone || (TransparentMode() == tmNotFocused && is_hot))
+    if (fills_background())
         painter.fillRect(rect(), to_qcolor(state_color(state, is_hot)));
+    else
+        copy_parent_image(*this, painter);
 
     if (state == bsDown || state == bsExclusive)
         paint_bevel_rings(painter, rect(), ColorShadow(), ColorHighLight(), 1);

@@ -31,6 +31,7 @@ public:
 protected:
     void derive_adv_colors() override;
     void down_was_set() override;
+    void background_changed() override;
     void accelerator_pressed() override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

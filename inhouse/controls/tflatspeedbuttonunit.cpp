@@ -18,7 +18,7 @@ void TFlatSpeedButton::paintEvent(QPaintEvent *)
     const bool down = state == bsDown || state == bsExclusive;
 
     QPainter painter(this);
-    if (TransparentMode() == tmNone || (TransparentMode() == tmNotFocused && hot()))
+    if (fills_background())
         painter.fillRect(rect(), to_qcolor(down ? ColorDown() : Color()));
 
     if (down)

@@ -1,7 +1,9 @@
 #include "qutools.h"
 
+#include "k_about.h"
 #include "k_xmlser.h"
 #include "qu_omess.h"
+#include "quvar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,7 +136,9 @@ bool create_tools()
     oopendialog = new file_dialog(file_request::open_file, QCoreApplication::instance());
     step("oopendialog");
     step("olinreg");
-    // The about box's tool, oabout, is created here, after the tools, once the about box exists.
+    oabout = new o_about;
+    firma = firmen::Quarn;
+    step("oabout");
 
     wire_services();
     created = true;
@@ -143,6 +147,9 @@ bool create_tools()
 
 void free_tools()
 {
+    Tf_about::free_about_form();
+    delete oabout;
+    oabout = nullptr;
     delete oopendialog;
     oopendialog = nullptr;
     delete osavedialog;

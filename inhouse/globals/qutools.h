@@ -17,9 +17,9 @@
 //
 // Tools that hold no widget exist from static initialisation: oreg, oversion (settings),
 // oapi (system) and those defined here. Those owned by the application object (the message
-// tool with its window, the component-file tool, the file dialogs) are created by
-// create_tools once the QApplication exists and released by free_tools before it ends;
-// `tools_scope` does both for main:
+// tool with its window, the component-file tool, the file dialogs, the about tool oabout with
+// its box) are created by create_tools once the QApplication exists and released by
+// free_tools before it ends; `tools_scope` does both for main:
 //
 //   QApplication app(argc, argv);
 //   app.setApplicationDisplayName(title);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -84,10 +85,27 @@ TModalResult widget_message_service::message_box(const QString &caption, const Q
     return mrCancel; // closed without a button
 }
 
+QString dialog_filter(const QString &filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    const bool described = open >= 0 && close > open;
+    const qsizetype from = described ? open + 1 : 0;
+    const qsizetype length = described ? close - open - 1 : filter.size();
+    QStringList patterns = filter.mid(from, length).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString &p : patterns)
+        if (p == QLatin1String("*.*"))
+            p = QStringLiteral("*");
+    return QString(filter).replace(from, length, patterns.join(QLatin1Char(' ')));
+}
+
 std::optional<QString> widget_message_service::file_dialog(const file_request &request)
 {
-    const QString filters = request.filters.join(QStringLiteral(";;"));
-    QString selected = request.filters.value(request.filter_index);
+    QStringList shown;
+    for (const QString &f : request.filters)
+        shown << dialog_filter(f);
+    const QString filters = shown.join(QStringLiteral(";;"));
+    QString selected = shown.value(request.filter_index);
     const QString start = request.file_name.isEmpty()
                               ? request.folder
                               : QDir(request.folder).filePath(request.file_name);
@@ -103,6 +121,8 @@ std::optional<QString> widget_message_service::file_dialog(const file_request &r
             : QFileDialog::getOpenFileName(parent, request.title, start, filters, &selected);
     if (chosen.isEmpty())
         return std::nullopt;
+    if (request.chosen_filter)
+        *request.chosen_filter = std::max(0, static_cast<int>(request.filters.indexOf(selected)));
     return chosen;
 }
 
@@ -137,5 +157,7 @@ std::optional<QString> scripted_message_service::file_dialog(const file_request 
     file_answers.pop_front();
     if (!answer.chosen)
         return std::nullopt;
+    if (request.chosen_filter)
+        *request.chosen_filter = answer.filter >= 0 ? answer.filter : request.filter_index;
     return answer.file;
 }

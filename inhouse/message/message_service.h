@@ -57,6 +57,8 @@ struct file_request
     QString file_name;
     QStringList filters; // "description (patterns)", as QFileDialog takes them
     int filter_index = 0;
+    // When set, receives the index of the filter the user chose (open and save dialogs).
+    int *chosen_filter = nullptr;
 };
 
 class message_service
@@ -95,8 +97,12 @@ public:
     };
 
     void answer(TModalResult result) { box_answers.push_back(result); }
-    void answer_file(const QString &file) { file_answers.push_back({true, file}); }
-    void cancel_file() { file_answers.push_back({false, QString()}); }
+    // filter: the filter the user chooses; -1 keeps the one the request proposes.
+    void answer_file(const QString &file, int filter = -1)
+    {
+        file_answers.push_back({true, file, filter});
+    }
+    void cancel_file() { file_answers.push_back({false, QString(), -1}); }
 
     TModalResult message_box(const QString &caption, const QString &text, TMsgDlgType type,
                              unsigned buttons) override;
@@ -112,9 +118,14 @@ private:
     {
         bool chosen;
         QString file;
+        int filter;
     };
     std::deque<file_answer> file_answers;
 };
+
+// A filter "description (patterns)" as the file dialog gets it: the pattern "*.*" stands for
+// every file, but on Linux it would hide names without a dot, so it becomes "*".
+QString dialog_filter(const QString &filter);
 
 // A message text as a box shows it: each carriage return (with or without line feed) becomes
 // one line break.

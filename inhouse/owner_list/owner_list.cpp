@@ -26,8 +26,8 @@ bool is_other_window(const QObject *object)
 bool is_component(const QObject *object)
 {
     const QString name = object->objectName();
-    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"))
-           && !qobject_cast<const QLayout *>(object);
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_")) &&
+           !qobject_cast<const QLayout *>(object);
 }
 
 QObject *stored_owner(const QObject *component)
@@ -52,8 +52,9 @@ void store_owner(QObject *component, QObject *owner)
 
 [[noreturn]] void refuse_name(const QObject *owner, const QString &name)
 {
-    throw std::invalid_argument("component name \"" + name.toStdString() + "\" is used twice in \""
-                                + owner->objectName().toStdString() + "\"");
+    throw std::invalid_argument("component name \"" + name.toStdString() +
+                                "\" is used twice in \"" + owner->objectName().toStdString() +
+                                "\"");
 }
 
 void collect(const QObject *node, const QObject *owner, ComponentList &out)
@@ -104,11 +105,13 @@ void record_owned_components(QObject *owner)
             components.append(kept);
 
     mark_component_owner(owner);
+    // Names are looked up and stored as settings keys without regard to case.
     QSet<QString> names;
     for (const QPointer<QObject> &c : components) {
-        if (names.contains(c->objectName()))
+        const QString key = c->objectName().toCaseFolded();
+        if (names.contains(key))
             refuse_name(owner, c->objectName());
-        names.insert(c->objectName());
+        names.insert(key);
     }
 
     for (const QPointer<QObject> &c : components)
@@ -124,7 +127,7 @@ void set_component_owner(QObject *component, QObject *owner)
     const QString name = component->objectName();
     if (!name.isEmpty())
         for (const QObject *c : owned_components(owner))
-            if (c != component && c->objectName() == name)
+            if (c != component && c->objectName().compare(name, Qt::CaseInsensitive) == 0)
                 refuse_name(owner, name);
 
     if (former) {

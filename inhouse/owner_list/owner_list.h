@@ -28,7 +28,8 @@
 // truth). So a composite control owns its inner parts, and an object tree built in code owns
 // its children.
 //
-// Component names are unique per owner.
+// Component names are unique per owner, letter case ignored (they are found and stored as
+// settings keys that way).
 
 // A composite control marks its inner parts, which are stored and found through it.
 void mark_inner_part(QObject *part);
@@ -41,12 +42,13 @@ bool is_component_owner(const QObject *object);
 // Records (or records again) the components of owner and marks owner as a component owner.
 // Recording again keeps the components that the owner already had but the walk no longer
 // finds (moved away, or given to it in code), after those that the walk finds.
-// Throws std::invalid_argument naming the owner and the name when two components share a name;
+// Throws std::invalid_argument naming the owner and the name when two components share a name
+// (letter case ignored);
 // the owner then keeps what it had recorded before (nothing at the first recording).
 void record_owned_components(QObject *owner);
 
 // Appends component to owner's components, taking it from its former owner. Throws
-// std::invalid_argument when owner already has another component of that name.
+// std::invalid_argument when owner already has another component of that name (any case).
 void set_component_owner(QObject *component, QObject *owner);
 
 // The owner's components in creation order (see above); destroyed ones are left out.

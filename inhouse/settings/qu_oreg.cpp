@@ -1,9 +1,11 @@
 #include "qu_oreg.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -27,6 +29,14 @@ QString with_separator(const QString &folder)
 QString folder_of(const QString &file)
 {
     return with_separator(QFileInfo(file).absolutePath());
+}
+
+// Written beside the old file and renamed over it: the old one stays until the new one is whole.
+bool write_whole_file(const QString &name, const QByteArray &content)
+{
+    QSaveFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
+           file.flush() && file.commit();
 }
 
 oreg_dialogs headless_dialogs()
@@ -121,15 +131,27 @@ void oreg_tool::init()
     orgini = ininame;
     fis_init = true;
 
+    if (!TQmeminifile(ininame).loaded()) {
+        // Running on the defaults is better than not starting; the file itself stays as it is,
+        // since no pass writes back a store that could not read it.
+        dialogs.warning(QStringLiteral("Cannot read the settings file ") + ininame +
+                        QStringLiteral("\r\r(the program starts with default settings and "
+                                       "leaves the file unchanged)"));
+        qinipath = folder_of(ininame);
+        datapath = folder_writable(qinipath) ? qinipath : user_data_folder();
+        return;
+    }
     if (write_test()) {
         qinipath = folder_of(ininame);
         datapath = programpath.isEmpty() ? user_data_folder() : programpath;
         return;
     }
     datapath = user_data_folder();
-    read(); // the program folder's own "temp_inipath" and "delete_tempini" apply
+    read();       // the program folder's own "temp_inipath" and "delete_tempini" apply
     reg_.reset(); // nothing to write back into a folder that cannot be written
-    if (!copy_to_tmp())
+    if (copy_to_tmp())
+        apply_pending_to_copy();
+    else
         dialogs.warning(QStringLiteral("Cannot write in tmp directory:\r") + tmpinipath +
                         QStringLiteral("\r\r(Change tmp directory or access privileges)"));
     qinipath = folder_of(ininame);
@@ -164,8 +186,13 @@ void oreg_tool::make_ininame()
     const QString p = folder_of(file_name);
     const QString pending = p + v + QStringLiteral(".qin");
     const QString settings = p + n + QStringLiteral(".ini");
-    if (QFileInfo::exists(pending))
-        replace_by_pending(pending, settings);
+    pending_file.clear();
+    if (QFileInfo::exists(pending)) {
+        if (folder_writable(p))
+            replace_by_pending(pending, settings);
+        else
+            pending_file = pending; // applied to the per-user copy once that exists
+    }
     ininame = settings;
 }
 
@@ -178,13 +205,35 @@ void oreg_tool::replace_by_pending(const QString &pending, const QString &settin
                         QStringLiteral(" by ") + pending);
 }
 
+// The program folder cannot be written, so the pending file can be neither renamed nor removed.
+// It is applied to the per-user copy instead, and a marker beside the copy remembers which
+// pending file (by size and modification time) was applied, so that only a new one is.
+void oreg_tool::apply_pending_to_copy()
+{
+    if (pending_file.isEmpty())
+        return;
+    const QFileInfo pending(pending_file);
+    const QString marker = folder_of(ininame) + pending.fileName() + QStringLiteral(".applied");
+    const QByteArray stamp = QByteArray::number(pending.size()) + ' ' +
+                             QByteArray::number(pending.lastModified().toMSecsSinceEpoch()) + '\n';
+    QFile recorded(marker);
+    if (recorded.open(QIODevice::ReadOnly) && recorded.readAll() == stamp)
+        return;
+    QFile source(pending_file);
+    if (!source.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "Pending settings file not readable:" << pending_file;
+        return;
+    }
+    const QByteArray content = source.readAll();
+    if (source.error() != QFileDevice::NoError || !write_whole_file(ininame, content) ||
+        !write_whole_file(marker, stamp))
+        qWarning().noquote() << "Pending settings file not applied:" << pending_file;
+}
+
 bool oreg_tool::write_test()
 {
     if (!folder_writable(folder_of(ininame)))
         return false;
-    QFile existing(ininame);
-    if (existing.exists() && !existing.open(QIODevice::ReadOnly))
-        return false; // rewriting a file we cannot read would empty it
     return TQmeminifile(ininame).flush();
 }
 
@@ -208,7 +257,8 @@ bool oreg_tool::copy_to_tmp()
                 empty.close();
         }
     }
-    QFile::setPermissions(t, QFile::permissions(t) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    QFile::setPermissions(t,
+                          QFile::permissions(t) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     is_substitute = QFileInfo::exists(t);
     if (is_substitute)
         ininame = t;
@@ -259,7 +309,13 @@ void oreg_tool::read()
     simdat = readregstr(program, QStringLiteral("simdat"), simdat);
     simfilter = readregstr(program, QStringLiteral("simfilter"), simfilter);
     spnr = reg().ReadInteger(program, QStringLiteral("spr"), spnr);
-    tmpinipath = readregstr(program, QStringLiteral("temp_inipath"), tmpinipath);
+    const QString stored_tmp = readregstr(program, QStringLiteral("temp_inipath"), tmpinipath);
+    // A relative or Windows-style path ("c:\\tmp\\") would name a folder in the working folder.
+    if (QDir::isAbsolutePath(stored_tmp))
+        tmpinipath = stored_tmp;
+    else
+        dialogs.warning(QStringLiteral("temp_inipath is not an absolute path and is ignored: ") +
+                        stored_tmp);
     deltempini = reg().ReadBool(program, QStringLiteral("delete_tempini"), deltempini);
 
     const QString exp = QStringLiteral("Export");
@@ -345,14 +401,11 @@ bool oreg_tool::change_tmppath()
     return ok;
 }
 
+// The copy in the temporary folder is the user's own settings file here, the only one that the
+// settings of a read-only install live in: it is never deleted, whatever "delete_tempini" says.
 void oreg_tool::ente()
 {
-    if (is_substitute && ininame != orgini && deltempini) {
-        QFile::setPermissions(ininame, QFile::permissions(ininame) | QFileDevice::WriteOwner);
-        QFile::remove(ininame);
-        QDir().rmdir(QFileInfo(ininame).absolutePath());
-    }
-    QDir().rmdir(tmpinipath);
+    QDir().rmdir(tmpinipath); // only when empty
 }
 
 bool oreg_tool::select_simdat(const QString &nam, const QString &filt)

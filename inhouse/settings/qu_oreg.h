@@ -28,7 +28,10 @@ struct oreg_dialogs
 // The program's settings file and paths. The settings file is named after the program with the
 // extension ".ini" and lives in the program folder, or, when that folder is not writable, in
 // the per-user config folder (or the folder stored under "temp_inipath"). A pending file named
-// after the program and its product version with the extension ".qin" replaces it at start.
+// after the program and its product version with the extension ".qin" replaces it at start;
+// beside a read-only program folder it is applied once to the per-user copy instead. A settings
+// file that exists but cannot be read is reported at start and left alone: the program runs on
+// the defaults.
 //
 // A window's pass: `auto_open()`, read or write its section through `reg()`, then `free()`,
 // which writes the file back and reports whether that worked.
@@ -39,7 +42,7 @@ public:
     ~oreg_tool();
 
     // --- set-up before the first init (tests and unusual installs) ---
-    void set_program_file(const QString &file); // default: the running program
+    void set_program_file(const QString &file);         // default: the running program
     void set_user_config_folder(const QString &folder); // default: AppConfigLocation
     void set_user_data_folder(const QString &folder);   // default: AppDataLocation
     void set_folder_writable_probe(std::function<bool(const QString &folder)> probe);
@@ -105,11 +108,13 @@ private:
     void make_ininame();
     void replace_by_pending(const QString &pending, const QString &settings);
     bool copy_to_tmp();
+    void apply_pending_to_copy();
     bool folder_writable(const QString &folder) const;
     QString user_data_folder() const;
     bool write_test();
 
     std::unique_ptr<TQmeminifile> reg_;
+    QString pending_file; // a pending file that the read-only program folder keeps
     QString program_file_override;
     QString user_config_folder_override;
     QString user_data_folder_override;

@@ -5,8 +5,12 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
 
 namespace {
 
@@ -28,8 +32,27 @@ QString one_line(QString value)
 TQmeminifile::TQmeminifile(const QString &FileName) : file_name(FileName)
 {
     QFile file(FileName);
-    if (file.open(QIODevice::ReadOnly))
-        parse(QString::fromUtf8(file.readAll()));
+    if (FileName.isEmpty() || !file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        load_failed = true;
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        load_failed = true;
+        return;
+    }
+    parse(decode(bytes));
+}
+
+// Files written by other programs may be in an 8-bit encoding: bytes that are not valid UTF-8
+// are read as Latin-1, so that the write-back keeps every character.
+QString TQmeminifile::decode(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 void TQmeminifile::parse(const QString &content)
@@ -111,7 +134,29 @@ double TQmeminifile::ReadFloat(const QString &Section, const QString &Ident, dou
     const entry *e = find_entry(Section, Ident);
     if (!e || e->value == float_to_text(Default))
         return Default;
-    return parse_number(e->value).value_or(Default);
+    if (const auto value = parse_number(e->value))
+        return *value;
+    return largest_written(e->value).value_or(Default);
+}
+
+// The largest finite double written with 15 digits, 1.79769313486232E+308, lies above the
+// largest double: a text up to that magnitude stands for the largest value of its sign.
+std::optional<double> TQmeminifile::largest_written(const QString &text)
+{
+    QByteArray t = text.trimmed().toLatin1();
+    t.replace(',', '.');
+    const bool negative = t.startsWith('-');
+    if (negative || t.startsWith('+'))
+        t.remove(0, 1);
+    if (t.isEmpty() || !std::isdigit(static_cast<unsigned char>(t.front())))
+        return std::nullopt;
+    long double value = 0;
+    const auto [ptr, ec] =
+        std::from_chars(t.constData(), t.constData() + t.size(), value, std::chars_format::general);
+    if (ec != std::errc() || ptr != t.constData() + t.size() ||
+        value <= std::numeric_limits<double>::max() || value > 1.79769313486232E+308L)
+        return std::nullopt;
+    return negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
 }
 
 void TQmeminifile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
@@ -153,8 +198,8 @@ QString TQmeminifile::float_to_text(double value)
 int TQmeminifile::align_index(bool raus, const QString &section, const QString &bezeichner,
                               int value)
 {
-    static const QStringList names = {"alNone", "alTop", "alBottom", "alLeft", "alRight",
-                                      "alClient"};
+    static const QStringList names = {"alNone", "alTop",   "alBottom",
+                                      "alLeft", "alRight", "alClient"};
     if (value < 0 || value >= names.size())
         return -1;
     if (raus) {
@@ -221,11 +266,15 @@ QString TQmeminifile::text() const
 
 bool TQmeminifile::flush() const
 {
-    if (file_name.isEmpty())
+    // A file that could not be read is not replaced by what little this store holds.
+    if (file_name.isEmpty() || load_failed)
         return false;
     QSaveFile file(file_name);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(text().toUtf8());
+    const QByteArray bytes = text().toUtf8();
+    // commit() does not see an error of the buffered write (a full disk): flush first.
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false; // the temporary file is discarded
     return file.commit();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // An ini file held in memory: "[section]" headers and "key=value" lines, section and key names
@@ -10,8 +11,13 @@
 class TQmeminifile
 {
 public:
-    // A missing or unreadable file gives an empty store.
+    // A missing file gives an empty store. So does a file that exists but cannot be read; that
+    // store never writes back (flush() is false), so the file is left as it is. Text that is
+    // not valid UTF-8 is read as Latin-1; the write-back is UTF-8.
     explicit TQmeminifile(const QString &FileName);
+
+    // False when the file exists but could not be read.
+    bool loaded() const { return !load_failed; }
 
     QString FileName() const { return file_name; }
 
@@ -19,7 +25,9 @@ public:
     int ReadInteger(const QString &Section, const QString &Ident, int Default) const;
     bool ReadBool(const QString &Section, const QString &Ident, bool Default) const;
     // A missing key, or one that holds the default's own text, gives Default bit for bit; a
-    // text that is no finite number (garbage, "nan", "inf") also gives Default.
+    // text that is no finite number (garbage, "nan", "inf") also gives Default. A text that
+    // overflows only by the rounding to 15 digits (up to 1.79769313486232E+308) reads as the
+    // largest finite value of its sign.
     double ReadFloat(const QString &Section, const QString &Ident, double Default) const;
 
     void WriteString(const QString &Section, const QString &Ident, const QString &Value);
@@ -69,7 +77,10 @@ private:
     section &section_for_write(const QString &name);
     const entry *find_entry(const QString &Section, const QString &Ident) const;
     void parse(const QString &content);
+    static QString decode(const QByteArray &bytes);
+    static std::optional<double> largest_written(const QString &text);
 
     QString file_name;
+    bool load_failed = false;
     std::vector<section> sections;
 };

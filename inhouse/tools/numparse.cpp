@@ -6,7 +6,10 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::size_t skip_digits(std::string_view s, std::size_t i)
 {
@@ -35,16 +38,17 @@ std::optional<double> parse_number(std::string_view text)
     if (i < normal.size() && (normal[i] == '+' || normal[i] == '-'))
         negative = normal[i++] == '-';
     const std::size_t int_end = skip_digits(normal, i);
-    if (int_end == i)
-        return std::nullopt;
     std::size_t end = int_end;
+    bool fraction = false;
     if (end < normal.size() && (normal[end] == '.' || normal[end] == ',')) {
         normal[end] = '.';
         const std::size_t frac_end = skip_digits(normal, end + 1);
-        if (frac_end == end + 1)
-            return std::nullopt;
+        fraction = frac_end > end + 1;
         end = frac_end;
     }
+    // "5." and ".5" are numbers; "." alone is not.
+    if (int_end == i && !fraction)
+        return std::nullopt;
     if (end < normal.size() && (normal[end] == 'e' || normal[end] == 'E')) {
         std::size_t exp = end + 1;
         if (exp < normal.size() && (normal[exp] == '+' || normal[exp] == '-'))
@@ -70,5 +74,6 @@ std::optional<double> parse_number(std::string_view text)
 std::optional<double> parse_number(const QString &text)
 {
     const QByteArray latin = text.toLatin1();
-    return parse_number(std::string_view(latin.constData(), static_cast<std::size_t>(latin.size())));
+    return parse_number(
+        std::string_view(latin.constData(), static_cast<std::size_t>(latin.size())));
 }

@@ -82,6 +82,11 @@ bool o_fchar::fclose()
     return flush_and_close(ff);
 }
 
+bool o_fchar::fflush()
+{
+    return !fis_open || ff.flush();
+}
+
 void o_fchar::write_bytes(const QByteArray &bytes)
 {
     if (!fis_open)

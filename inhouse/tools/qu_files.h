@@ -28,6 +28,8 @@ public:
     bool fnew(const QString &dat);    // created empty, replacing an existing file
     // False when buffered text could not be written; the file is closed in any case.
     bool fclose();
+    // Hands the text written so far to the system; false when it could not be written.
+    bool fflush();
 
     void fwrite(const QString &txt);
     void fwriteln(const QString &txt);

@@ -14,14 +14,31 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 // A property that the serializer handles, with the way it is written.
 struct xs_property
 {
-    enum kind_type {
-        none, integer, longword, int64, enumeration, flags, boolean, floating, string, datetime,
-        color, variant, object, string_list, picture,
+    enum kind_type
+    {
+        none,
+        integer,
+        longword,
+        int64,
+        enumeration,
+        flags,
+        boolean,
+        floating,
+        string,
+        datetime,
+        color,
+        variant,
+        object,
+        string_list,
+        picture,
     };
     QMetaProperty meta;
     kind_type kind = none;
@@ -248,20 +265,76 @@ bool write_object(QObject *object, const QMetaProperty &p, QObject *value)
     return p.write(object, QVariant(p.metaType(), &value));
 }
 
+// Whether a value read from a document can become an integer of type T unchanged: whole, and
+// within T's range.
+template <typename T> bool fits_integer(const QVariant &value)
+{
+    const int id = value.metaType().id();
+    if (id == QMetaType::Double || id == QMetaType::Float) {
+        const double d = value.toDouble();
+        // T's maximum is 2^k - 1, so its upper bound max + 1 is exact as a double.
+        const double above = 2.0 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
+        return std::isfinite(d) && std::trunc(d) == d &&
+               d >= static_cast<double>(std::numeric_limits<T>::min()) && d < above;
+    }
+    if (id == QMetaType::ULongLong)
+        return std::in_range<T>(value.toULongLong());
+    bool ok = false;
+    const qlonglong n = value.toLongLong(&ok);
+    return ok && std::in_range<T>(n);
+}
+
+// Whether a value fits the type of the property it is to be set into.
+bool fits_type(const QVariant &value, QMetaType target)
+{
+    switch (target.id()) {
+    case QMetaType::Int:
+        return fits_integer<qint32>(value);
+    case QMetaType::UInt:
+        return fits_integer<quint32>(value);
+    case QMetaType::Short:
+        return fits_integer<qint16>(value);
+    case QMetaType::UShort:
+    case QMetaType::QChar:
+        return fits_integer<quint16>(value);
+    case QMetaType::Char:
+        return std::numeric_limits<char>::is_signed ? fits_integer<qint8>(value)
+                                                    : fits_integer<quint8>(value);
+    case QMetaType::SChar:
+        return fits_integer<qint8>(value);
+    case QMetaType::UChar:
+        return fits_integer<quint8>(value);
+    case QMetaType::Long:
+        return fits_integer<long>(value);
+    case QMetaType::ULong:
+        return fits_integer<unsigned long>(value);
+    case QMetaType::LongLong:
+        return fits_integer<qint64>(value);
+    case QMetaType::ULongLong:
+        return fits_integer<quint64>(value);
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        return !std::isfinite(d) || std::fabs(d) <= std::numeric_limits<float>::max();
+    }
+    default:
+        return true;
+    }
+}
+
 [[noreturn]] void cannot_set(const xs_property &p, const QString &text)
 {
     throw EXSConversionException(
         QStringLiteral("'%1' cannot be set into property %2").arg(text, p.name()));
 }
 
-void assign_value(QObject *object, const xs_property &p, const QVariant &value,
-                  const QString &text)
+void assign_value(QObject *object, const xs_property &p, const QVariant &value, const QString &text)
 {
     bool ok = true;
     switch (p.kind) {
     case xs_property::color: {
         const qlonglong n = value.toLongLong(&ok);
-        if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<quint32>::max())
+        if (!ok || !fits_integer<qint64>(value) || n < std::numeric_limits<qint32>::min() ||
+            n > std::numeric_limits<quint32>::max())
             cannot_set(p, text);
         ok = p.meta.write(object, QVariant::fromValue(TColor(static_cast<qint32>(n))));
         break;
@@ -269,7 +342,7 @@ void assign_value(QObject *object, const xs_property &p, const QVariant &value,
     case xs_property::enumeration:
     case xs_property::flags: {
         const qlonglong n = value.toLongLong(&ok);
-        if (!ok)
+        if (!ok || !fits_integer<qint32>(value))
             cannot_set(p, text);
         ok = write_ordinal(object, p.meta, n);
         break;
@@ -283,7 +356,8 @@ void assign_value(QObject *object, const xs_property &p, const QVariant &value,
         cannot_set(p, text);
     default: {
         QVariant converted = value;
-        ok = converted.convert(p.meta.metaType()) && p.meta.write(object, converted);
+        ok = fits_type(value, p.meta.metaType()) && converted.convert(p.meta.metaType()) &&
+             p.meta.write(object, converted);
     }
     }
     if (!ok)
@@ -321,6 +395,16 @@ QByteArray bitmap_bytes(const QImage &image)
     return bytes;
 }
 
+// A widget cannot become the parent of itself or of one of its ancestors: the parent chain would
+// turn into a ring.
+bool is_self_or_below(const QObject *target, const QObject *widget)
+{
+    for (const QObject *p = target; p; p = p->parent())
+        if (p == widget)
+            return true;
+    return false;
+}
+
 bool is_string_type(const QString &type)
 {
     const int code = variant_type_code(type);
@@ -346,7 +430,7 @@ void TxsXMLSettings::setEncoding(const QString &value)
 TxsStandaloneType TxsXMLSettings::Standalone() const
 {
     return same_text(fOwner->XMLData().standalone, QStringLiteral("yes")) ? TxsStandaloneType::Yes
-                                                                         : TxsStandaloneType::No;
+                                                                          : TxsStandaloneType::No;
 }
 
 void TxsXMLSettings::setStandalone(TxsStandaloneType value)
@@ -402,8 +486,8 @@ void TXMLSerialize::AssignTo(TXMLSerialize &Dest) const
 
 bool TXMLSerialize::del_class(const QString &classname, bool colorcheck)
 {
-    static const QStringList always = {"TSizeConstraints", "TGlassFrame", "TMargins",
-                                       "TPadding", "TTouchManager", "Constrains",
+    static const QStringList always = {"TSizeConstraints",  "TGlassFrame",   "TMargins",
+                                       "TPadding",          "TTouchManager", "Constrains",
                                        "Tcontrolscrollbar", "TFont"};
     static const QStringList colour_only = {"TSLScope", "TBitmap", "TStringList"};
     const auto matches = [&](const QStringList &names) {
@@ -415,9 +499,9 @@ bool TXMLSerialize::del_class(const QString &classname, bool colorcheck)
 
 bool TXMLSerialize::del_Prop(const QString &propname)
 {
-    static const QStringList parts = {"Parent",    "Align",       "help",    "Pitch", "Orient",
-                                      "Tab",       "Cursor",      "drag",    "transparent",
-                                      "anchors",   "bidimode",    "glow",    "hint",  "bevel"};
+    static const QStringList parts = {"Parent",   "Align",  "help", "Pitch",       "Orient",
+                                      "Tab",      "Cursor", "drag", "transparent", "anchors",
+                                      "bidimode", "glow",   "hint", "bevel"};
     return std::any_of(parts.begin(), parts.end(), [&](const QString &part) {
         return propname.contains(part, Qt::CaseInsensitive);
     });
@@ -491,8 +575,7 @@ xs_node *TXMLSerialize::save_object_node(xs_node *parent, QObject *object, const
     element->set_attribute(QStringLiteral("classname"), class_name_of(object));
     element->set_attribute(QStringLiteral("name"), as_component ? object->objectName() : name);
 
-    const auto properties =
-        published_properties(object, StorageOptions.testFlag(soSortProperties));
+    const auto properties = published_properties(object, StorageOptions.testFlag(soSortProperties));
     if (!properties.isEmpty()) {
         xs_node *list = element->append_child(QStringLiteral("properties"));
         if (StorageOptions.testFlag(soStoreParentInfo) && object->isWidgetType() && !checkcol) {
@@ -669,17 +752,19 @@ xs_node *TXMLSerialize::find_class_node(const QString &name)
     for (const auto &child : root->children())
         if (matches(child.get()))
             return child.get();
-    // Depth first, each node before its children.
-    std::function<xs_node *(const xs_node *)> search = [&](const xs_node *node) -> xs_node * {
-        for (const auto &child : node->children()) {
-            if (matches(child.get()))
-                return child.get();
-            if (xs_node *deeper = search(child.get()))
-                return deeper;
-        }
-        return nullptr;
-    };
-    return search(root);
+    // Depth first, each node before its children, without recursion.
+    std::vector<xs_node *> pending;
+    for (auto it = root->children().rbegin(); it != root->children().rend(); ++it)
+        pending.push_back(it->get());
+    while (!pending.empty()) {
+        xs_node *node = pending.back();
+        pending.pop_back();
+        if (matches(node))
+            return node;
+        for (auto it = node->children().rbegin(); it != node->children().rend(); ++it)
+            pending.push_back(it->get());
+    }
+    return nullptr;
 }
 
 xs_node *TXMLSerialize::load_class_node(xs_node *node, QObject *object, const QString &name)
@@ -829,15 +914,15 @@ void TXMLSerialize::load_held(xs_node *child, QObject *object, const xs_property
     }
 }
 
-bool TXMLSerialize::load_parent_info(xs_node *child, const QString &property_name,
-                                     QObject *object)
+bool TXMLSerialize::load_parent_info(xs_node *child, const QString &property_name, QObject *object)
 {
     if (!object->isWidgetType() || !same_text(property_name, QStringLiteral("Parent")) ||
         !same_text(child->attribute(QStringLiteral("type")), QStringLiteral("Special")))
         return false;
     auto *widget = static_cast<QWidget *>(object);
     QObject *target = find_component_by_path(child->text(), object);
-    if (target && target->isWidgetType() && target != widget->parentWidget() && target != widget) {
+    if (target && target->isWidgetType() && target != widget->parentWidget() &&
+        !is_self_or_below(target, widget)) {
         const bool shown = !widget->isHidden();
         widget->setParent(static_cast<QWidget *>(target));
         if (shown)

@@ -13,9 +13,9 @@
 
 class TXMLSerialize;
 
-using TxsOnStartObjectSave = std::function<void(TXMLSerialize *aSender, QObject *aObject,
-                                                const QString &aObjectName, xs_node *aNode,
-                                                bool &aSkipObject)>;
+using TxsOnStartObjectSave =
+    std::function<void(TXMLSerialize *aSender, QObject *aObject, const QString &aObjectName,
+                       xs_node *aNode, bool &aSkipObject)>;
 using TxsOnEndObjectSave = std::function<void(TXMLSerialize *aSender, QObject *aObject,
                                               const QString &aObjectName, xs_node *aNode)>;
 using TxsOnStartPropertySave =
@@ -34,7 +34,11 @@ using TxsOnSetPropertyError =
 using Tcheckcolor_event =
     std::function<void(QVariant &lPropValue, const QString &lPropName, bool &found)>;
 
-enum class TxsStandaloneType { No, Yes };
+enum class TxsStandaloneType
+{
+    No,
+    Yes
+};
 
 // Document settings; Encoding, Standalone and WellFormated live in the document.
 class TxsXMLSettings
@@ -79,10 +83,16 @@ class TXMLSerialize : public QObject
 {
     Q_OBJECT
 public:
-    enum TxsSpecialClassType { scTStrings = 1, scTCollection = 2, scTBitmap = 4 };
+    enum TxsSpecialClassType
+    {
+        scTStrings = 1,
+        scTCollection = 2,
+        scTBitmap = 4
+    };
     Q_DECLARE_FLAGS(TxsSpecialClassTypes, TxsSpecialClassType)
     Q_FLAG(TxsSpecialClassTypes)
-    enum TxsStorageOptionType {
+    enum TxsStorageOptionType
+    {
         soIncludeObjectLinks = 1,
         soSortProperties = 2,
         soIgnoreSetPropertyError = 4,

@@ -13,7 +13,12 @@ bool allowed_in_xml(char32_t c)
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-enum class charset { unicode, latin1, ascii };
+enum class charset
+{
+    unicode,
+    latin1,
+    ascii
+};
 
 charset charset_of(const QString &encoding)
 {
@@ -45,7 +50,12 @@ QString reference(char32_t c)
     return QStringLiteral("&#") + QString::number(c) + QLatin1Char(';');
 }
 
-enum class context { text, attribute, cdata };
+enum class context
+{
+    text,
+    attribute,
+    cdata
+};
 
 // Escapes one piece of text; drops what XML 1.0 does not allow, writes as references what the
 // encoding cannot hold and the line-end characters that a parser would normalise away.
@@ -55,8 +65,7 @@ QString escape(const QString &text, context where, charset set)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-            text.at(i + 1).isLowSurrogate()) {
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             ++i;
         } else if (QChar::isSurrogate(c)) {
@@ -143,6 +152,7 @@ parsed parse(QXmlStreamReader &reader)
     // indentation unless more CDATA follows.
     bool cdata_run = false;
     QString pending_blanks;
+    int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument:
@@ -153,6 +163,11 @@ parsed parse(QXmlStreamReader &reader)
         case QXmlStreamReader::StartElement: {
             cdata_run = false;
             pending_blanks.clear();
+            if (++depth > xs_document::max_depth)
+                reader.raiseError(
+                    QStringLiteral("Elements nested deeper than %1").arg(xs_document::max_depth));
+            if (reader.hasError())
+                break;
             const QString name = reader.name().toString();
             if (!current) {
                 result.root = std::make_unique<xs_node>(name);
@@ -190,23 +205,36 @@ parsed parse(QXmlStreamReader &reader)
             cdata_run = false;
             pending_blanks.clear();
             current = current->parent();
+            --depth;
             break;
         default:
             break;
         }
     }
     if (reader.hasError())
-        throw EXSSerializationException(
-            QStringLiteral("XML Serializer. %1 (line %2, column %3)")
-                .arg(reader.errorString())
-                .arg(reader.lineNumber())
-                .arg(reader.columnNumber()));
+        throw EXSSerializationException(QStringLiteral("XML Serializer. %1 (line %2, column %3)")
+                                            .arg(reader.errorString())
+                                            .arg(reader.lineNumber())
+                                            .arg(reader.columnNumber()));
     if (!result.root)
         throw EXSSerializationException(QStringLiteral("XML Serializer. No root element"));
     return result;
 }
 
 } // namespace
+
+xs_node::~xs_node()
+{
+    // Taken down level by level: a deep tree must not recurse once per level.
+    std::vector<std::unique_ptr<xs_node>> pending = std::move(children_);
+    while (!pending.empty()) {
+        std::unique_ptr<xs_node> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto &child : node->children_)
+            pending.push_back(std::move(child));
+        node->children_.clear();
+    }
+}
 
 QString xs_node::attribute(const QString &name) const
 {

@@ -12,9 +12,16 @@
 class xs_node
 {
 public:
-    enum kind_type { element, cdata };
+    enum kind_type
+    {
+        element,
+        cdata
+    };
 
     explicit xs_node(const QString &name, kind_type kind = element) : name_(name), kind_(kind) {}
+    ~xs_node();
+    xs_node(const xs_node &) = delete;
+    xs_node &operator=(const xs_node &) = delete;
 
     QString name() const { return name_; }
     kind_type kind() const { return kind_; }
@@ -61,8 +68,11 @@ public:
     // The text encoded as the declaration says.
     QByteArray bytes() const;
 
+    // Elements nested deeper than this are refused as malformed.
+    static constexpr int max_depth = 256;
+
     // Replaces the document by the parsed text; throws EXSSerializationException for text that
-    // is not well-formed, leaving the document as it was.
+    // is not well-formed or nested deeper than max_depth, leaving the document as it was.
     void set_text(const QString &text);
     void set_bytes(const QByteArray &bytes);
 

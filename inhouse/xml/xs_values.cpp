@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -17,17 +18,34 @@ struct named_code
 };
 
 constexpr std::array<named_code, 25> names = {{
-    {0, "Empty"},     {1, "Null"},      {2, "Smallint"}, {3, "Integer"},  {4, "Single"},
-    {5, "Double"},    {6, "Currency"},  {7, "Date"},     {8, "OleStr"},   {9, "Dispatch"},
-    {10, "Error"},    {11, "Boolean"},  {12, "Variant"}, {13, "Unknown"}, {16, "ShortInt"},
-    {17, "Byte"},     {18, "Word"},     {19, "LongWord"}, {20, "Int64"},  {72, "StrArg"},
-    {256, "String"},  {257, "Any"},     {258, "String"}, {4095, "TypeMask"}, {8192, "Array"},
+    {0, "Empty"},    {1, "Null"},     {2, "Smallint"},  {3, "Integer"},     {4, "Single"},
+    {5, "Double"},   {6, "Currency"}, {7, "Date"},      {8, "OleStr"},      {9, "Dispatch"},
+    {10, "Error"},   {11, "Boolean"}, {12, "Variant"},  {13, "Unknown"},    {16, "ShortInt"},
+    {17, "Byte"},    {18, "Word"},    {19, "LongWord"}, {20, "Int64"},      {72, "StrArg"},
+    {256, "String"}, {257, "Any"},    {258, "String"},  {4095, "TypeMask"}, {8192, "Array"},
 }};
 
 [[noreturn]] void conversion_error(const QString &text, int code)
 {
-    throw EXSConversionException(QStringLiteral("'%1' is no value of type %2")
-                                     .arg(text, variant_type_name(code)));
+    throw EXSConversionException(
+        QStringLiteral("'%1' is no value of type %2").arg(text, variant_type_name(code)));
+}
+
+// Whether an integer lies within the range of the variant type that the element names.
+bool in_type_range(int v, int code)
+{
+    switch (code) {
+    case xs_smallint:
+        return std::in_range<qint16>(v);
+    case xs_shortint:
+        return std::in_range<qint8>(v);
+    case xs_byte:
+        return std::in_range<quint8>(v);
+    case xs_word:
+        return std::in_range<quint16>(v);
+    default:
+        return true;
+    }
 }
 
 // A decimal integer field of a date-time text; -1 when it is not one.
@@ -137,7 +155,7 @@ QVariant text_to_value(const QString &text, int code, bool xs_normalization)
     case xs_byte:
     case xs_word: {
         const int v = text.trimmed().toInt(&ok, 10);
-        if (!ok)
+        if (!ok || !in_type_range(v, code))
             conversion_error(text, code);
         return v;
     }
@@ -227,8 +245,9 @@ QString datetime_to_xs(const QDateTime &value)
         return text + QLatin1Char('Z');
     const int a = std::abs(offset_minutes);
     return text + (offset_minutes > 0 ? QLatin1Char('+') : QLatin1Char('-')) +
-           QStringLiteral("%1:%2").arg(a / 60, 2, 10, QLatin1Char('0')).arg(a % 60, 2, 10,
-                                                                           QLatin1Char('0'));
+           QStringLiteral("%1:%2")
+               .arg(a / 60, 2, 10, QLatin1Char('0'))
+               .arg(a % 60, 2, 10, QLatin1Char('0'));
 }
 
 QDateTime xs_to_datetime(const QString &text)
@@ -284,8 +303,8 @@ QDateTime xs_to_datetime(const QString &text)
                 ++pos;
             if (pos == start)
                 throw time_error();
-            const double fraction = (QStringLiteral("0.") + time_part.mid(start, pos - start))
-                                        .toDouble();
+            const double fraction =
+                (QStringLiteral("0.") + time_part.mid(start, pos - start)).toDouble();
             ms = std::min(999, static_cast<int>(std::nearbyint(fraction * 1000)));
         }
         if (pos < time_part.size()) {

@@ -9,10 +9,25 @@
 // attribute.
 
 // Variant type codes that the serializer writes or reads.
-enum xs_variant_code : int {
-    xs_empty = 0, xs_null = 1, xs_smallint = 2, xs_integer = 3, xs_single = 4, xs_double = 5,
-    xs_currency = 6, xs_date = 7, xs_olestr = 8, xs_boolean = 11, xs_shortint = 16, xs_byte = 17,
-    xs_word = 18, xs_longword = 19, xs_int64 = 20, xs_string = 256, xs_ustring = 258,
+enum xs_variant_code : int
+{
+    xs_empty = 0,
+    xs_null = 1,
+    xs_smallint = 2,
+    xs_integer = 3,
+    xs_single = 4,
+    xs_double = 5,
+    xs_currency = 6,
+    xs_date = 7,
+    xs_olestr = 8,
+    xs_boolean = 11,
+    xs_shortint = 16,
+    xs_byte = 17,
+    xs_word = 18,
+    xs_longword = 19,
+    xs_int64 = 20,
+    xs_string = 256,
+    xs_ustring = 258,
 };
 
 QString variant_type_name(int code);

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // A window with a colour of its own, a plain integer and a colour-like name that is no colour,
@@ -212,6 +215,25 @@ TEST_F(XmlserTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(tool.Save_comp(&w, "keep", true), -1);
 }
 
+// The disk fills up after some bytes of the new text are written: the old file stays whole.
+TEST_F(XmlserTest, SaveCutOffWhileWritingKeepsTheOldFile)
+{
+    const QString file = QDir(data.path()).filePath("keep.xml");
+    write_all(file, "old contents");
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN); // a short write instead of the signal
+    rlimit small = before;
+    small.rlim_cur = 200; // far below the window's text
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = tool.Save_comp(&w, "keep", true);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(read_all(file), "old contents");
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files), QStringList({"keep.xml"}));
+}
+
 TEST_F(XmlserTest, ColoursFreezeOnlyColourProperties)
 {
     w.Tag = clBtnFace;        // the same number, but no colour
@@ -270,8 +292,11 @@ TEST_F(XmlserTest, MalformedColourFileChangesNothing)
     w.Color = clBlue;
     w.p_outer->setColor(clLime);
 
+    // Well-formed but nested far too deep: refused like a broken file, not a stack overflow.
+    const QByteArray deep = "<classes>" + QByteArray("<class>").repeated(100000) +
+                            QByteArray("</class>").repeated(100000) + "</classes>";
     for (const QByteArray &bad : {whole.left(whole.size() / 2), QByteArray("<classes><class"),
-                                  QByteArray("\xff\xfe garbage")}) {
+                                  QByteArray("\xff\xfe garbage"), deep}) {
         write_all(file, bad);
         warning_log log;
         EXPECT_EQ(tool.colors_comp(&w, "colors.xml", false), -1);
@@ -280,6 +305,16 @@ TEST_F(XmlserTest, MalformedColourFileChangesNothing)
         EXPECT_EQ(w.Color, clBlue);
         EXPECT_EQ(w.p_outer->Color(), clLime);
     }
+}
+
+TEST_F(XmlserTest, DeeplyNestedComponentFileIsRefused)
+{
+    const QByteArray deep = "<classes>" + QByteArray("<a>").repeated(200000) +
+                            QByteArray("</a>").repeated(200000) + "</classes>";
+    write_all(QDir(data.path()).filePath("deep.xml"), deep);
+    w.Tag = 3;
+    EXPECT_THROW(tool.load_comp(&w, "deep"), EXSSerializationException);
+    EXPECT_EQ(w.Tag, 3);
 }
 
 TEST_F(XmlserTest, ColourFileSetsNothingButColours)

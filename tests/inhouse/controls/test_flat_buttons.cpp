@@ -1,11 +1,12 @@
-#include "k_fbutton.h"
 #include "hover_events.h"
-#include "tflatpanelunit.h"
+#include "k_fbutton.h"
 #include "tflatbuttonunit.h"
+#include "tflatpanelunit.h"
 #include "tflatspeedbuttonunit.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ TEST_F(Buttons, GroupsNeedTheSameParentAndTheSameButtonFamily)
     auto *elsewhere = new TFlatButton(&other_panel);
     auto *speed = new TFlatSpeedButton(&window);
     auto *toggle = new Tfbutton(&window); // a flat button too: same family
-    for (FlatButtonCore *button : std::initializer_list<FlatButtonCore *>{elsewhere, speed, toggle}) {
+    for (FlatButtonCore *button :
+         std::initializer_list<FlatButtonCore *>{elsewhere, speed, toggle}) {
         button->set_GroupIndex(1);
         button->set_AllowAllUp(true);
     }
@@ -418,4 +420,52 @@ TEST(FlatButtonColours, FollowsTheParentPanelUntilGivenItsOwn)
     panel.setColor(0x405060);
     EXPECT_FALSE(button->ParentColor());
     EXPECT_EQ(button->Color(), TColor(0x000080));
+}
+
+namespace {
+
+// A window that paints itself in one known colour.
+class RedWindow : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+} // namespace
+
+// Where a flat button does not fill its face, the parent's drawing shows through it.
+TEST(FlatButtonPaint, TransparentModesShowTheParentsDrawing)
+{
+    struct Case
+    {
+        TTransparentMode mode;
+        bool hot;
+        QColor face;
+    };
+    const Case cases[] = {
+        {tmAlways, false, Qt::red},
+        {tmAlways, true, Qt::red},
+        {tmNotFocused, false, Qt::red},
+        {tmNotFocused, true, to_qcolor(0xE1EAEB)}, // ColorFocused
+        {tmNone, false, to_qcolor(0x102030)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " hot " << c.hot);
+        RedWindow window;
+        window.resize(100, 60);
+        auto *button = new TFlatButton(&window);
+        button->setGeometry(20, 10, 40, 30);
+        button->setColor(0x102030);
+        button->setTransparentMode(c.mode);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (c.hot)
+            button->MouseEnter();
+        const QImage shot = window.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(40, 25), c.face); // inside the frame; no caption
+        EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::red));
+    }
 }

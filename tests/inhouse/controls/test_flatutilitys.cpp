@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,28 +37,26 @@ QString picture(const QImage &image)
 
 TEST(PaintBevelRings, OneRingOwnsItsCornersLikeAPolyline)
 {
-    EXPECT_EQ(picture(rings(QRect(1, 1, 5, 4), 1)).toStdString(),
-              "........\n"
-              ".LLLLD..\n"
-              ".L...D..\n"
-              ".L...D..\n"
-              ".DDDDD..\n"
-              "........\n"
-              "........\n"
-              "........\n");
+    EXPECT_EQ(picture(rings(QRect(1, 1, 5, 4), 1)).toStdString(), "........\n"
+                                                                  ".LLLLD..\n"
+                                                                  ".L...D..\n"
+                                                                  ".L...D..\n"
+                                                                  ".DDDDD..\n"
+                                                                  "........\n"
+                                                                  "........\n"
+                                                                  "........\n");
 }
 
 TEST(PaintBevelRings, SecondRingLiesOnePixelInsideAndZeroDrawsNothing)
 {
-    EXPECT_EQ(picture(rings(QRect(0, 0, 6, 6), 2)).toStdString(),
-              "LLLLLD..\n"
-              "LLLLDD..\n"
-              "LL..DD..\n"
-              "LL..DD..\n"
-              "LDDDDD..\n"
-              "DDDDDD..\n"
-              "........\n"
-              "........\n");
+    EXPECT_EQ(picture(rings(QRect(0, 0, 6, 6), 2)).toStdString(), "LLLLLD..\n"
+                                                                  "LLLLDD..\n"
+                                                                  "LL..DD..\n"
+                                                                  "LL..DD..\n"
+                                                                  "LDDDDD..\n"
+                                                                  "DDDDDD..\n"
+                                                                  "........\n"
+                                                                  "........\n");
     EXPECT_EQ(picture(rings(QRect(0, 0, 6, 6), 0)), picture(rings(QRect(), 3)));
     EXPECT_FALSE(picture(rings(QRect(0, 0, 6, 6), 0)).contains('L'));
 }
@@ -77,11 +76,11 @@ TEST(AdvShadeColor, LighteningIsBoundedByHundredDarkeningIsNot)
         TColor expected;
     };
     const Case cases[] = {
-        {1, false, rgb_color(106, 106, 106)},  // L 250 + 1 capped at 100
+        {1, false, rgb_color(106, 106, 106)}, // L 250 + 1 capped at 100
         {50, false, rgb_color(106, 106, 106)},
-        {10, true, clWhite},                   // L 250 - 10 = 240
-        {50, true, rgb_color(212, 212, 212)},  // L 200: 212.5 to even
-        {5, true, clWhite},                    // L 245 is above the scale: white
+        {10, true, clWhite},                  // L 250 - 10 = 240
+        {50, true, rgb_color(212, 212, 212)}, // L 200: 212.5 to even
+        {5, true, clWhite},                   // L 245 is above the scale: white
     };
     for (const Case &c : cases)
         EXPECT_EQ(adv_shade_color(clWhite, clBlack, c.amount, c.darker), c.expected)
@@ -98,11 +97,10 @@ TEST(BuildDisabledGlyph, EmbossesTheMaskColouredPixels)
 
     const QImage glyph = build_disabled_glyph(source, clBlack, ground, light, dark, true);
     EXPECT_EQ(glyph.size(), source.size());
-    EXPECT_EQ(picture(glyph).toStdString().substr(0, 20),
-              "....\n"
-              ".D..\n"
-              "..L.\n"
-              "....\n");
+    EXPECT_EQ(picture(glyph).toStdString().substr(0, 20), "....\n"
+                                                          ".D..\n"
+                                                          "..L.\n"
+                                                          "....\n");
     const QImage flat = build_disabled_glyph(source, clBlack, ground, light, dark, false);
     EXPECT_FALSE(picture(flat).contains('L'));
 }
@@ -146,7 +144,8 @@ TEST_F(PlaceGlyphAndCaption, GlyphAndCaptionSideBySide)
     const QSize strip(16, 16);
 
     // Fixed spacing, automatic margin: the pair is centred.
-    GlyphAndCaption p = place_glyph_and_caption(fm, client, 0, blGlyphLeft, 4, -1, strip, 1, caption);
+    GlyphAndCaption p =
+        place_glyph_and_caption(fm, client, 0, blGlyphLeft, 4, -1, strip, 1, caption);
     const int margin = (100 - (16 + 4 + tw) + 1) / 2;
     EXPECT_EQ(p.glyph_pos.x(), margin);
     EXPECT_EQ(p.text_bounds.left(), margin + 16 + 4);
@@ -162,4 +161,62 @@ TEST_F(PlaceGlyphAndCaption, GlyphAndCaptionSideBySide)
     EXPECT_EQ(p.glyph_pos.y(), 40 - 2 - 16);
     const int spacing = (40 - (2 + 16) - fm.height()) / 2;
     EXPECT_EQ(p.text_bounds.bottom() + 1, p.glyph_pos.y() - spacing);
+}
+
+namespace {
+
+// Paints red on its left half and blue on its right half.
+class TwoColours : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(0, 0, width() / 2, height(), Qt::red);
+        painter.fillRect(width() / 2, 0, width() - width() / 2, height(), Qt::blue);
+    }
+};
+
+QImage copied_under(const QWidget &control)
+{
+    QImage canvas(control.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    copy_parent_image(control, painter);
+    return canvas;
+}
+
+} // namespace
+
+TEST(CopyParentImage, PaintsTheParentsOwnDrawingUnderTheControlAndNoChild)
+{
+    TwoColours parent;
+    parent.resize(100, 50);
+    QWidget control(&parent);
+    control.setGeometry(40, 10, 20, 20);
+    QWidget sibling(&parent); // a child lying over the control is not the parent's drawing
+    sibling.setGeometry(40, 10, 20, 20);
+    sibling.setAutoFillBackground(true);
+    QPalette green;
+    green.setColor(QPalette::Window, Qt::green);
+    sibling.setPalette(green);
+
+    QImage image = copied_under(control);
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(15, 15), QColor(Qt::blue));
+
+    // Only what lies inside the parent.
+    control.setGeometry(90, 40, 20, 20);
+    image = copied_under(control);
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(15, 5), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(5, 15), QColor(Qt::white));
+
+    QWidget orphan;
+    orphan.resize(20, 20);
+    image = copied_under(orphan);
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white));
 }

@@ -1,6 +1,7 @@
 #include "k_valuewins_tcb.h"
 #include "k_valuewins_tev.h"
 #include "k_valuewins_tevp.h"
+#include "numparse.h"
 #include "value_controls_fixture.h"
 
 #include <QLabel>
@@ -43,7 +44,8 @@ struct EvWindow
     QPoint arrow(int direction) const
     {
         const QWidget *pair = ev->UpDown();
-        return QPoint(direction < 0 ? pair->width() / 4 : pair->width() * 3 / 4, pair->height() / 2);
+        return QPoint(direction < 0 ? pair->width() / 4 : pair->width() * 3 / 4,
+                      pair->height() / 2);
     }
 
     QWidget window;
@@ -162,14 +164,45 @@ TEST_P(TevTest, LimitsClampEveryCommit)
     // Crossed limits: the lower one wins.
     w.ev->setvalue(0);
     EXPECT_EQ(w.ev->value(), 45);
+}
 
-    // A display rounded beyond a limit does not carry the value past it.
-    Tev fine;
-    fine.setvalmax(0.005);
-    fine.setanzstellen(2);
-    fine.setvalue(0.005);
-    EXPECT_EQ(fine.edit()->text(), local("0.01"));
-    EXPECT_EQ(fine.value(), 0.005);
+// At a limit the entry shows the neighbouring text inside the limits, so that committing what is
+// shown changes nothing.
+TEST_P(TevTest, AtALimitShowsANumberInsideIt)
+{
+    struct Case
+    {
+        double valmin, valmax;
+        int anzstellen;
+        double value;
+        const char *shown;
+        double read_back;
+    };
+    const Case cases[] = {
+        {0, 0.6, 0, 0.6, "0", 0},
+        {0, 0.005, 2, 0.005, "0.00", 0},
+        {0.4, 10, 0, 0.4, "1", 1},
+        {-0.6, 0, 0, -0.6, "0", 0},
+        {-10, -0.4, 0, -0.4, "-1", -1},
+        {0, 1.236, -2, 1.236, "1.23E+00", 1.23},
+        {0, 10, 0, 0.4, "0", 0}, // within the limits: the nearest text as always
+        // No text lies inside: the nearest is shown, the value stays inside.
+        {0.001, 0.004, 2, 0.002, "0.00", 0.002},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        Tev ev;
+        ev.setvalmin(c.valmin);
+        ev.setvalmax(c.valmax);
+        ev.setanzstellen(c.anzstellen);
+        ev.setvalue(5); // another text shown before
+        ev.setvalue(c.value);
+        EXPECT_EQ(ev.edit()->text(), local(c.shown));
+        EXPECT_DOUBLE_EQ(ev.value(), c.read_back);
+        QTest::keyClick(ev.edit(), Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(ev.value(), c.read_back);
+        EXPECT_EQ(ev.edit()->text(), local(c.shown));
+    }
 }
 
 TEST_P(TevTest, LargeValuesAndNonFiniteInput)
@@ -209,6 +242,17 @@ TEST_P(TevTest, TypedTextIsHeldApartUntilEnter)
         EXPECT_FALSE(w.ev->edit_italic());
         EXPECT_EQ(w.events, QList<double>{12.5});
     }
+
+    // A missing integer part or fraction is still a number.
+    for (const char *typed : {".5", "5.", "-,5"}) {
+        w.ev->setvalmin(-1);
+        w.type(typed);
+        w.key(Qt::Key_Return);
+        EXPECT_EQ(w.ev->value(), parse_number(std::string_view(typed)).value()) << typed;
+    }
+    w.ev->setvalue(12.5);
+    w.events.clear();
+    w.events << 12.5;
 
     // Enter fires also when nothing changed.
     w.key(Qt::Key_Return);
@@ -540,7 +584,8 @@ TEST_P(TevpTest, Layout)
     EXPECT_EQ(f.evp->caption_label()->geometry().width(), 88);
     EXPECT_EQ(f.evp->fval1()->geometry().x(), 88);
     EXPECT_EQ(f.evp->fval1()->width(), 87);
-    EXPECT_EQ(f.evp->fcb()->geometry(), QRect(175, f.evp->fval1()->y(), 35, f.evp->fval1()->height()));
+    EXPECT_EQ(f.evp->fcb()->geometry(),
+              QRect(175, f.evp->fval1()->y(), 35, f.evp->fval1()->height()));
     EXPECT_EQ(f.evp->fval2()->geometry().x(), 300 - 87 - 2);
     EXPECT_EQ(f.evp->fval2()->width(), 87);
 

@@ -1,5 +1,6 @@
 #include "qutools.h"
 
+#include "k_about.h"
 #include "k_xmlser.h"
 #include "qu_omess.h"
 #include "quvar.h"
@@ -51,15 +52,18 @@ TEST(Tools, CreatedInOrderAndReleasedBeforeTheApplicationEnds)
 {
     ASSERT_FALSE(tools_created());
     EXPECT_EQ(omessage, nullptr);
+    firma = firmen::Marvint;
     ASSERT_TRUE(create_tools());
-    EXPECT_EQ(
-        tool_creation_order(),
-        QStringList({"oxmlser", "oreg", "oversion", "ostring", "omath", "offt", "omw", "ofchar",
-                     "omessage", "otimer", "oapi", "osavedialog", "oopendialog", "olinreg"}));
+    EXPECT_EQ(firma, firmen::Quarn); // the brand of the in-house library until main sets its own
+    EXPECT_EQ(tool_creation_order(),
+              QStringList({"oxmlser", "oreg", "oversion", "ostring", "omath", "offt", "omw",
+                           "ofchar", "omessage", "otimer", "oapi", "osavedialog", "oopendialog",
+                           "olinreg", "oabout"}));
     ASSERT_NE(omessage, nullptr);
     ASSERT_NE(oxmlser, nullptr);
     ASSERT_NE(osavedialog, nullptr);
     ASSERT_NE(oopendialog, nullptr);
+    ASSERT_NE(oabout, nullptr);
     EXPECT_EQ(oxmlser->parent(), qApp);
     EXPECT_EQ(osavedialog->parent(), qApp);
 
@@ -69,9 +73,12 @@ TEST(Tools, CreatedInOrderAndReleasedBeforeTheApplicationEnds)
 
     omessage->show("t", "x");
     QPointer<Tf_mymessage> window = omessage->window();
+    QPointer<Tf_about> about = Tf_about::instance();
     free_tools();
     EXPECT_FALSE(tools_created());
     EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(about.isNull());
+    EXPECT_EQ(oabout, nullptr);
     EXPECT_EQ(omessage, nullptr);
     EXPECT_EQ(oxmlser, nullptr);
     EXPECT_EQ(osavedialog, nullptr);

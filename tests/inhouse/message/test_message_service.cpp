@@ -1,6 +1,9 @@
 #include "qu_omess.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,8 +72,68 @@ TEST_F(ScriptedDialogs, UnscriptedQuestionsGetTheCautiousAnswer)
     EXPECT_EQ(script->unanswered, 6);
 }
 
+TEST_F(ScriptedDialogs, ASaveDialogReportsTheChosenFilter)
+{
+    int chosen = -1;
+    file_request r;
+    r.kind = file_request::save_file;
+    r.filters = {"JPEG (*.jpg)", "Bitmaps (*.bmp)"};
+    r.filter_index = 0;
+    r.chosen_filter = &chosen;
+    script->answer_file("/tmp/a", 1);
+    script->answer_file("/tmp/b");
+    script->cancel_file();
+    EXPECT_EQ(omessage_tool::dialogs().file_dialog(r), QString("/tmp/a"));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(omessage_tool::dialogs().file_dialog(r), QString("/tmp/b"));
+    EXPECT_EQ(chosen, 0); // the proposed one
+    chosen = 7;
+    EXPECT_FALSE(omessage_tool::dialogs().file_dialog(r));
+    EXPECT_EQ(chosen, 7); // a cancelled dialog reports nothing
+}
+
 TEST(BoxText, CarriageReturnsBecomeLineBreaks)
 {
     EXPECT_EQ(box_text("a\rb\r\nc\nd"), "a\nb\nc\nd");
     EXPECT_EQ(box_text("\r\r"), "\n\n");
+}
+
+TEST(DialogFilter, AllFilesPatternMatchesNamesWithoutADot)
+{
+    const struct
+    {
+        const char *filter, *shown;
+    } cases[] = {
+        {"*.* (*.*)", "*.* (*)"},
+        {"*.ini (*.ini)", "*.ini (*.ini)"},
+        {"Settings (*.ini *.*)", "Settings (*.ini *)"},
+        {"*.*", "*"},
+        {"Text (*.txt)", "Text (*.txt)"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dialog_filter(c.filter), c.shown) << c.filter;
+}
+
+// What the dialog on the screen is given, seen from inside it.
+TEST(WidgetFileDialog, GetsTheAllFilesPatternAsStar)
+{
+    QStringList seen_filters;
+    QString seen_selected;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            seen_filters = dialog->nameFilters();
+            seen_selected = dialog->selectedNameFilter();
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    file_request r;
+    r.filters = {"*.ini (*.ini)", "*.* (*.*)"};
+    r.filter_index = 1;
+    widget_message_service service;
+    EXPECT_FALSE(service.file_dialog(r));
+    EXPECT_EQ(seen_filters, QStringList({"*.ini (*.ini)", "*.* (*)"}));
+    EXPECT_EQ(seen_selected, "*.* (*)");
 }

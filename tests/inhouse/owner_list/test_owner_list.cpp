@@ -93,26 +93,38 @@ TEST(OwnerList, MovingAControlChangesItsParentNotItsOwner)
     EXPECT_TRUE(owned_components(&window).isEmpty());
 }
 
+// Names are settings keys, which ignore letter case: a name that differs only in case is the
+// same name.
 TEST(OwnerList, DuplicateNamesAreRefusedWithTheirName)
 {
-    QWidget window;
-    window.setObjectName("f_main");
-    named(new QLabel(&window), "l_a");
-    auto *panel = named(new QWidget(&window), "p_a");
-    named(new QLabel(panel), "l_a");
-    try {
-        record_owned_components(&window);
-        FAIL() << "duplicate accepted";
-    } catch (const std::invalid_argument &e) {
-        EXPECT_NE(std::string(e.what()).find("\"l_a\""), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("\"f_main\""), std::string::npos);
-    }
-    EXPECT_TRUE(owned_components(&window).isEmpty());
+    for (const char *second : {"l_a", "L_A", "l_A"}) {
+        SCOPED_TRACE(second);
+        QWidget window;
+        window.setObjectName("f_main");
+        named(new QLabel(&window), "l_a");
+        auto *panel = named(new QWidget(&window), "p_a");
+        named(new QLabel(panel), second);
+        try {
+            record_owned_components(&window);
+            FAIL() << "duplicate accepted";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + second + "\""),
+                      std::string::npos);
+            EXPECT_NE(std::string(e.what()).find("\"f_main\""), std::string::npos);
+        }
+        EXPECT_TRUE(owned_components(&window).isEmpty());
 
-    // The same name in a nested owner is its own.
-    mark_component_owner(panel);
-    record_owned_components(&window);
-    EXPECT_EQ(names(owned_components(&window)), QStringList({"l_a", "p_a"}));
+        // The same name in a nested owner is its own.
+        mark_component_owner(panel);
+        record_owned_components(&window);
+        EXPECT_EQ(names(owned_components(&window)), QStringList({"l_a", "p_a"}));
+
+        // Given in code, the name is refused just the same.
+        auto *made = named(new QLabel, second);
+        EXPECT_THROW(set_component_owner(made, &window), std::invalid_argument);
+        EXPECT_EQ(owner_of(made), nullptr);
+        delete made;
+    }
 }
 
 TEST(OwnerList, ComponentsMadeInCodeJoinTheirOwnerAfterItsLayout)

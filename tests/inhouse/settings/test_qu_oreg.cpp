@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -31,15 +35,20 @@ protected:
         program = root.filePath("prog/meter");
         user = root.filePath("user");
         oversion_tool::set_file_info(program, {{"ProductVersion", "2.1, 5"}});
-        tool.set_program_file(program);
-        tool.set_user_config_folder(user);
-        tool.set_user_data_folder(root.filePath("data"));
-        tool.set_folder_writable_probe([this](const QString &folder) {
-            return !read_only.contains(QDir::cleanPath(folder));
-        });
+        configure(tool);
+    }
+    // Another start of the same program.
+    void configure(oreg_tool &t)
+    {
+        t.set_program_file(program);
+        t.set_user_config_folder(user);
+        t.set_user_data_folder(root.filePath("data"));
+        t.set_folder_writable_probe(
+            [this](const QString &folder) { return !read_only.contains(QDir::cleanPath(folder)); });
         oreg_dialogs d;
-        d.warning = d.error = d.message = [this](const QString &t) { messages << t; };
-        tool.set_dialogs(d);
+        d.warning = d.error = d.message = [this](const QString &text) { messages << text; };
+        d.choose_folder = [this](const QString &) { return chosen_folder; };
+        t.set_dialogs(d);
     }
     QString prog(const char *name) const { return root.filePath(QStringLiteral("prog/") + name); }
     void make_read_only(const QString &folder) { read_only << QDir::cleanPath(folder); }
@@ -47,6 +56,7 @@ protected:
     QTemporaryDir root;
     QString program, user;
     QStringList read_only, messages;
+    std::optional<QString> chosen_folder; // the folder dialog's answer
     oreg_tool tool;
 };
 
@@ -117,7 +127,8 @@ TEST_F(OregTest, ReadOnlyProgramFolderUsesTheUsersCopyAndKeepsIt)
     oreg_tool next;
     next.set_program_file(program);
     next.set_user_config_folder(user);
-    next.set_folder_writable_probe([this](const QString &f) { return f != root.filePath("prog/"); });
+    next.set_folder_writable_probe(
+        [this](const QString &f) { return f != root.filePath("prog/"); });
     EXPECT_EQ(next.reg().ReadInteger("f_main", "top", 0), 6);
 }
 
@@ -130,11 +141,12 @@ TEST_F(OregTest, StoredTempPathOverridesAndMissingFileStartsEmpty)
 
     oreg_tool other;
     const QString elsewhere = root.filePath("elsewhere");
-    write_text(prog("meter.ini"), QByteArray("[Program]\ntemp_inipath=") +
-                                      elsewhere.toUtf8() + "//\n");
+    write_text(prog("meter.ini"),
+               QByteArray("[Program]\ntemp_inipath=") + elsewhere.toUtf8() + "//\n");
     other.set_program_file(program);
     other.set_user_config_folder(user);
-    other.set_folder_writable_probe([this](const QString &f) { return f != root.filePath("prog/"); });
+    other.set_folder_writable_probe(
+        [this](const QString &f) { return f != root.filePath("prog/"); });
     other.init();
     EXPECT_EQ(other.ininame, elsewhere + "/meter.ini");
 }
@@ -211,4 +223,195 @@ TEST_F(OregTest, UnknownProgramFileFallsBackToTheUserFolderAndWarns)
     EXPECT_TRUE(warnings[0].endsWith(unknown.ininame));
     unknown.reg().WriteInteger("s", "k", 1);
     EXPECT_TRUE(unknown.free());
+}
+
+// A pending file that cannot be renamed (here a folder of that name) leaves the settings as
+// they were: the old file is not removed first.
+TEST_F(OregTest, PendingFileThatCannotReplaceTheSettingsLeavesThem)
+{
+    write_text(prog("meter.ini"), "[s]\nold=1\n");
+    QDir(root.path()).mkpath("prog/meter2_1_5.qin/inside");
+    tool.init();
+    EXPECT_EQ(read_text(prog("meter.ini")), "[s]\nold=1\n\n"); // as the write test left it
+    EXPECT_TRUE(tool.reg().ValueExists("s", "old"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Cannot replace the settings file "));
+}
+
+// Beside a read-only program folder the pending file can be neither renamed nor removed: it is
+// applied once to the user's copy, and again only when it changes.
+TEST_F(OregTest, PendingFileBesideAReadOnlyProgramFolderIsAppliedOnce)
+{
+    write_text(prog("meter.ini"), "[s]\nold=1\n");
+    write_text(prog("meter2_1_5.qin"), "[s]\nnew=1\n");
+    make_read_only(root.filePath("prog"));
+    tool.init();
+    EXPECT_EQ(tool.ininame, user + "/meter.ini");
+    EXPECT_EQ(read_text(user + "/meter.ini"), "[s]\nnew=1\n");
+    EXPECT_EQ(read_text(prog("meter.ini")), "[s]\nold=1\n");
+    EXPECT_TRUE(QFile::exists(prog("meter2_1_5.qin")));
+    EXPECT_TRUE(QFile::exists(user + "/meter2_1_5.qin.applied"));
+    EXPECT_TRUE(messages.isEmpty());
+    tool.reg().WriteInteger("s", "mine", 1);
+    ASSERT_TRUE(tool.free());
+
+    oreg_tool second; // the same pending file: the user's settings stay
+    configure(second);
+    EXPECT_TRUE(second.reg().ValueExists("s", "mine"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    write_text(prog("meter2_1_5.qin"), "[s]\nnewer=1\n");
+    oreg_tool third; // a new pending file is applied
+    configure(third);
+    EXPECT_TRUE(third.reg().ValueExists("s", "newer"));
+    EXPECT_FALSE(third.reg().ValueExists("s", "mine"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// Only an absolute temp_inipath is taken; anything else would make a folder of that name in the
+// working folder.
+TEST_F(OregTest, TempPathThatIsNotAbsoluteIsIgnoredWithAWarning)
+{
+    make_read_only(root.filePath("prog"));
+    QTemporaryDir working;
+    const QString cwd = QDir::currentPath();
+    for (const char *stored : {"c:\\tmp\\", "tmp", "..\\up", "sub/dir/"}) {
+        SCOPED_TRACE(stored);
+        messages.clear();
+        write_text(prog("meter.ini"), QByteArray("[Program]\ntemp_inipath=") + stored + "\n");
+        oreg_tool t;
+        configure(t);
+        QDir::setCurrent(working.path());
+        t.init();
+        QDir::setCurrent(cwd);
+        EXPECT_EQ(t.ininame, user + "/meter.ini");
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0],
+                  QString("temp_inipath is not an absolute path and is ignored: ") + stored);
+        EXPECT_TRUE(QDir(working.path()).isEmpty());
+    }
+}
+
+// In this program the copy in the temporary folder is the user's only settings file.
+TEST_F(OregTest, EnteKeepsTheUsersSettingsAndRemovesOnlyAnEmptyFolder)
+{
+    write_text(prog("meter.ini"), "[f_main]\ntop=5\n");
+    make_read_only(root.filePath("prog"));
+    tool.init();
+    ASSERT_TRUE(tool.is_substitute);
+    ASSERT_TRUE(tool.deltempini);
+    ASSERT_NE(tool.ininame, tool.orgini);
+    tool.ente();
+    EXPECT_EQ(read_text(user + "/meter.ini"), "[f_main]\ntop=5\n");
+
+    oreg_tool writable; // the program folder in use; the temporary folder exists and is empty
+    configure(writable);
+    read_only.clear();
+    writable.init();
+    ASSERT_TRUE(QDir().mkpath(root.filePath("empty")));
+    writable.tmpinipath = root.filePath("empty") + "/";
+    writable.ente();
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("empty")));
+}
+
+TEST_F(OregTest, ChangeTmppathCopiesDecidesAndStoresTheChoice)
+{
+    const QString chosen = root.filePath("chosen");
+    write_text(prog("meter.ini"), "[f_main]\ntop=5\n");
+    tool.init(); // settings in the program folder
+    chosen_folder = chosen;
+    ASSERT_TRUE(tool.change_tmppath());
+    EXPECT_EQ(tool.tmpinipath, chosen + "/");
+    EXPECT_EQ(tool.ininame, prog("meter.ini"));
+    EXPECT_FALSE(QFile::exists(chosen + "/meter.ini")); // the test copy is not kept
+    ASSERT_TRUE(tool.free());
+    EXPECT_EQ(tool.reg().ReadString("Program", "temp_inipath", ""), chosen + "/");
+    tool.free();
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A copy that was there before is the user's and stays.
+    write_text(chosen + "/meter.ini", "[f_main]\ntop=7\n");
+    ASSERT_TRUE(tool.change_tmppath());
+    EXPECT_EQ(read_text(chosen + "/meter.ini"), "[f_main]\ntop=7\n");
+
+    // A folder that cannot be written: refused, and nothing changes.
+    const QString locked = root.filePath("locked");
+    make_read_only(locked);
+    chosen_folder = locked;
+    EXPECT_FALSE(tool.change_tmppath());
+    EXPECT_EQ(tool.tmpinipath, chosen + "/");
+    EXPECT_EQ(tool.ininame, prog("meter.ini"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "the program has no write access to \r" + locked +
+                               "/\rswitched back to\r" + root.filePath("prog") + "/");
+
+    // Cancel keeps the folder.
+    chosen_folder.reset();
+    EXPECT_TRUE(tool.change_tmppath());
+    EXPECT_EQ(tool.tmpinipath, chosen + "/");
+}
+
+TEST_F(OregTest, CheckAccessWritesBackOrNamesTheFolder)
+{
+    tool.init();
+    EXPECT_TRUE(tool.check_access());
+    EXPECT_TRUE(messages.isEmpty());
+    tool.free();
+
+    const QString missing = root.filePath("no/such/folder/meter.ini");
+    tool.subst_ininame(missing);
+    EXPECT_FALSE(tool.check_access());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "the program needs write access to \r" +
+                               root.filePath("no/such/folder") + "/\rand all subfolders");
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    tool.free();
+
+    messages.clear();
+    tool.ininame.clear();
+    EXPECT_FALSE(tool.check_access());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A settings file that exists but cannot be read must not be replaced by the little that the
+// program would write: it runs on the defaults, says so naming the file, and leaves it alone.
+// Run as another user, since root reads every file.
+TEST(OregUnreadable, FileIsLeftAloneAndNamedInTheWarning)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const bool as_root = geteuid() == 0;
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                     QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                     QFile::ExeOther;
+    ASSERT_TRUE(QDir(root.path()).mkdir("prog"));
+    if (as_root) { // the other user may go everywhere in the test folder
+        ASSERT_TRUE(QFile::setPermissions(root.path(), all));
+        ASSERT_TRUE(QFile::setPermissions(root.filePath("prog"), all));
+    }
+    const QString settings = root.filePath("prog/meter.ini");
+    write_text(settings, "[f_main]\ntop=5\n");
+    const auto write_only = QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(settings, write_only));
+    if (as_root) // the other user's own file, which it may write but not read
+        ASSERT_EQ(chown(QFile::encodeName(settings).constData(), 65534, 65534), 0);
+
+    QProcess probe;
+    if (as_root)
+        probe.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", PROBE_PROGRAM,
+                                root.path()});
+    else
+        probe.start(PROBE_PROGRAM, {root.path()});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n');
+    EXPECT_EQ(lines, QStringList({"message: Cannot read the settings file " + settings +
+                                      "||(the program starts with default settings and leaves "
+                                      "the file unchanged)",
+                                  "ininame: " + settings, "top: -1", "free: 0", ""}));
+
+    EXPECT_EQ(QFile::permissions(settings) & all, write_only);
+    QFile::setPermissions(settings, write_only | QFile::ReadOwner);
+    EXPECT_EQ(read_text(settings), "[f_main]\ntop=5\n");
+    EXPECT_EQ(QDir(root.filePath("prog")).entryList(QDir::Files), QStringList({"meter.ini"}));
 }

@@ -8,6 +8,9 @@
 
 #include <bit>
 #include <cmath>
+#include <csignal>
+#include <limits>
+#include <sys/resource.h>
 
 namespace {
 
@@ -77,6 +80,73 @@ TEST(TQmeminifile, FloatsReadWithEitherSeparatorOnEitherLocale)
     }
 }
 
+// 15 digits round the largest double up, above the largest double: such a text, and only
+// such, reads as the largest value of its sign.
+TEST(TQmeminifile, FloatsThatOverflowOnlyByTheWrittenRounding)
+{
+    const double max = std::numeric_limits<double>::max();
+    QTemporaryDir dir;
+    TQmeminifile ini(dir.filePath("f.ini"));
+    ini.WriteFloat("s", "written", max);
+    ini.WriteFloat("s", "written_negative", -max);
+    const struct
+    {
+        const char *text;
+        double read;
+    } cases[] = {
+        {"1.79769313486232E+308", max},
+        {"-1,79769313486232e308", -max},
+        {"+1.79769313486232E308", max},
+        {"1.7976931348623157E308", max},
+        {"1.79769313486233E+308", 7},
+        {"1E309", 7},
+        {"-1.8E308", 7},
+        {"1.79769313486232E+308x", 7},
+        {"1.79769313486232E+3O8", 7},
+    };
+    for (const auto &c : cases) {
+        ini.WriteString("s", "k", c.text);
+        EXPECT_EQ(ini.ReadFloat("s", "k", 7), c.read) << c.text;
+    }
+    for (auto language : {QLocale::German, QLocale::English}) {
+        LocaleGuard guard(language);
+        ini.WriteFloat("s", "written", max);
+        ini.WriteFloat("s", "written_negative", -max);
+        EXPECT_EQ(ini.ReadFloat("s", "written", 7), max);
+        EXPECT_EQ(ini.ReadFloat("s", "written_negative", 7), -max);
+    }
+}
+
+TEST(TQmeminifile, EightBitFilesAreReadAsLatin1AndWrittenBackAsUtf8)
+{
+    const struct
+    {
+        QByteArray bytes;
+        const char *name; // UTF-8
+    } cases[] = {
+        {"[s]\nname=M\xfcller\nunit=5 \xb5s\n", "Müller"},
+        {"[s]\nname=M\xc3\xbcller\nunit=5 \xc2\xb5s\n", "Müller"},
+        {"[s]\nname=\xc3\nunit=5 \xb5s\n", "Ã"}, // a lone lead byte: not UTF-8
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("s.ini");
+        {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        TQmeminifile ini(name);
+        EXPECT_EQ(ini.ReadString("s", "name", ""), QString::fromUtf8(c.name));
+        EXPECT_EQ(ini.ReadString("s", "unit", ""), QString::fromUtf8("5 µs"));
+        ASSERT_TRUE(ini.flush());
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("[s]\nname=") + c.name + "\nunit=5 \xc2\xb5s\n\n");
+    }
+}
+
 TEST(TQmeminifile, WritesTheUsersSeparatorAndReadsItBack)
 {
     QTemporaryDir dir;
@@ -142,9 +212,40 @@ TEST(TQmeminifile, FailedWriteBackIsReportedAndKeepsTheOldFile)
     EXPECT_FALSE(TQmeminifile(QString()).flush());
 }
 
+// The disk fills up after some bytes of the new text are written: the old file stays whole.
+TEST(TQmeminifile, WriteBackCutOffKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString name = write_file(dir, "[s]\nold=1\n");
+    TQmeminifile ini(name);
+    ini.WriteString("s", "long", QString(1000, QLatin1Char('x')));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN); // a short write instead of the signal
+    rlimit small = before;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = ini.flush();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(written);
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[s]\nold=1\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"s.ini"}));
+}
+
 TEST(TQmeminifile, AlignmentsByName)
 {
-    enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+    enum class TAlign
+    {
+        alNone,
+        alTop,
+        alBottom,
+        alLeft,
+        alRight,
+        alClient
+    };
     QTemporaryDir dir;
     TQmeminifile ini(write_file(dir, "[s]\na=ALCLIENT\nb=alSideways\n"));
     EXPECT_EQ(ini.reg_talign(false, "s", "a", TAlign::alTop), TAlign::alClient);

@@ -9,7 +9,11 @@
 
 TEST(Rounding, HalvesGoToEven)
 {
-    const struct { double in; int out; } cases[] = {
+    const struct
+    {
+        double in;
+        int out;
+    } cases[] = {
         {1562.5, 1562}, {170.5, 170}, {22.5, 22}, {11.5, 12}, {-2.5, -2}, {-3.5, -4}, {0.49, 0},
     };
     for (const auto &c : cases)
@@ -43,15 +47,33 @@ TEST(Rounding, MulDivRoundsHalvesAwayFromZero)
 
 TEST(NumberParser, AcceptsBothSeparatorsAndTheGrammar)
 {
-    const struct { const char *text; double value; } good[] = {
-        {"1.5", 1.5}, {"1,5", 1.5}, {"-2", -2}, {"+3,25", 3.25}, {" 7 ", 7},
-        {"1E3", 1000}, {"2.5e-2", 0.025}, {"4e+1", 40},
+    const struct
+    {
+        const char *text;
+        double value;
+    } good[] = {
+        {"1.5", 1.5},
+        {"1,5", 1.5},
+        {"-2", -2},
+        {"+3,25", 3.25},
+        {" 7 ", 7},
+        {"1E3", 1000},
+        {"2.5e-2", 0.025},
+        {"4e+1", 40},
+        // A missing integer part or a missing fraction, not both.
+        {".5", 0.5},
+        {"5.", 5},
+        {"-,5", -0.5},
+        {"+.25", 0.25},
+        {"5,e2", 500},
+        {",5E1", 5},
     };
     for (const auto &c : good)
         EXPECT_EQ(parse_number(std::string_view(c.text)), c.value) << c.text;
 
-    const char *bad[] = {"", "-", ".5", "5.", "1.2.3", "1,2,3", "nan", "inf", "1e", "1e999",
-                         "0x10", "12abc", "1 000", "--1"};
+    const char *bad[] = {"",    "-",   ".",     ",",     "-.",    "+,",    ".e5",
+                         "e5",  "-e5", "1.2.3", "1,2,3", "5..",   ".5.",   "nan",
+                         "inf", "1e",  "1e999", "0x10",  "12abc", "1 000", "--1"};
     for (const char *text : bad)
         EXPECT_FALSE(parse_number(std::string_view(text))) << text;
 }

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // The options the component-file tool uses, without passing over errors.
@@ -232,7 +235,7 @@ TEST(TXMLSerialize, ValuesThatCannotBeSetTakeTheErrorPath)
         EXPECT_NE(f.reader.LoadObject(&f.s), nullptr);
         EXPECT_EQ(f.s.Count, 3);
         EXPECT_EQ(f.s.Shape, TSample::stSquare); // an unknown identifier is no value
-        EXPECT_EQ(f.s.Caption, "");               // the empty string is one
+        EXPECT_EQ(f.s.Caption, "");              // the empty string is one
         EXPECT_EQ(f.s.Ratio, 0.5);
     }
     {
@@ -246,6 +249,75 @@ TEST(TXMLSerialize, ValuesThatCannotBeSetTakeTheErrorPath)
         f.reader.LoadObject(&f.s);
         EXPECT_EQ(failed, QStringList({"Count", "Shape", "Mask"}));
         EXPECT_EQ(f.s.Ratio, 0.5);
+    }
+}
+
+// A number that does not fit the element's type or the property's type is a conversion
+// failure, never a wrapped, saturated or rounded value.
+TEST(TXMLSerialize, NumbersOutsideTheTargetTypeTakeTheErrorPath)
+{
+    const double refused = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct number_case
+    {
+        const char *property, *type, *text;
+        double read; // NaN: refused
+    };
+    const number_case cases[] = {
+        {"Count", "Smallint", "70000", refused},
+        {"Count", "Smallint", "-32768", -32768},
+        {"Count", "ShortInt", "128", refused},
+        {"Count", "ShortInt", "-128", -128},
+        {"Count", "Byte", "-1", refused},
+        {"Count", "Byte", "255", 255},
+        {"Count", "Word", "65536", refused},
+        {"Count", "Word", "65535", 65535},
+        {"Count", "Double", "1E300", refused},
+        {"Count", "Double", "2.5", refused},
+        {"Count", "Double", "-2147483649", refused},
+        {"Count", "Double", "-2147483648", -2147483648.0},
+        {"Count", "Double", "NaN", refused},
+        {"Count", "Int64", "2147483648", refused},
+        {"Mask", "Integer", "-1", refused},
+        {"Mask", "Int64", "4294967295", 4294967295.0},
+        {"Big", "Double", "1E300", refused},
+        {"Big", "Double", "9.2233720368547758E18", refused},
+        {"Big", "Double", "-9.2233720368547758E18", -9223372036854775808.0},
+        {"Gain", "Double", "1E300", refused},
+        {"Gain", "Double", "-INF", -inf},
+        {"Ratio", "Double", "1E300", 1e300},
+        {"Shape", "Double", "1.5", refused},
+        {"Color", "Double", "255.5", refused},
+        {"Letter", "Integer", "65536", refused},
+        {"Letter", "Integer", "90", 90},
+    };
+    for (const number_case &c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " " + c.type + " " + c.text);
+        TSample s("s");
+        TSample before("s");
+        TXMLSerialize reader;
+        configure(reader);
+        QStringList failed;
+        reader.OnSetPropertyError = [&](TXMLSerialize *, const QString &name, xs_node *,
+                                        const std::exception &, bool &handled) {
+            failed << name;
+            handled = true;
+        };
+        reader.setXMLText(QStringLiteral("<classes><class classname=\"TSample\" name=\"s\">"
+                                         "<properties><property name=\"%1\" type=\"%2\">%3"
+                                         "</property></properties></class></classes>")
+                              .arg(c.property, c.type, c.text));
+        reader.LoadObject(&s);
+        const QVariant value = s.property(c.property);
+        if (!std::isnan(c.read)) {
+            EXPECT_TRUE(failed.isEmpty());
+            const double read = value.metaType().id() == QMetaType::QChar ? value.toChar().unicode()
+                                                                          : value.toDouble();
+            EXPECT_EQ(read, c.read);
+        } else {
+            EXPECT_EQ(failed, QStringList({c.property}));
+            EXPECT_EQ(value, before.property(c.property)) << value.toString().toStdString();
+        }
     }
 }
 
@@ -323,8 +395,8 @@ TEST(TXMLSerialize, ColourOnlySaveWritesAcceptedColours)
     EXPECT_TRUE(s.checkcol);
     const QString text = s.XMLText();
     EXPECT_TRUE(text.contains("<property name=\"Color\" type=\"Integer\">15329769</property>"));
-    for (const char *absent : {"\"Count\"", "\"Active\"", "\"Shape\"", "TStringList", "TBitmap",
-                               "\"Caption\""})
+    for (const char *absent :
+         {"\"Count\"", "\"Active\"", "\"Shape\"", "TStringList", "TBitmap", "\"Caption\""})
         EXPECT_FALSE(text.contains(absent)) << absent;
     s.LoadComponent(&source.form);
     EXPECT_EQ(source.form.Color, 15329769);
@@ -339,8 +411,8 @@ TEST(TXMLSerialize, MissingValuesGetTheirDefaultsOnlyWhenAsked)
         TSample s("s");
         s.Count = 9;
         TXMLSerialize reader;
-        reader.StorageOptions = reset ? TXMLSerialize::soResetDefaultValues
-                                      : TXMLSerialize::TxsStorageOptionTypes();
+        reader.StorageOptions =
+            reset ? TXMLSerialize::soResetDefaultValues : TXMLSerialize::TxsStorageOptionTypes();
         reader.setXMLText(doc);
         reader.LoadObject(&s);
         EXPECT_EQ(s.Count, reset ? 42 : 9);
@@ -358,8 +430,8 @@ TEST(TXMLSerialize, ControlsGetTheirParentBack)
     p2->setObjectName("p2");
     auto *button = new QPushButton(p1);
     button->setObjectName("b");
-    for (QObject *c : {static_cast<QObject *>(p1), static_cast<QObject *>(p2),
-                       static_cast<QObject *>(button)})
+    for (QObject *c :
+         {static_cast<QObject *>(p1), static_cast<QObject *>(p2), static_cast<QObject *>(button)})
         set_component_owner(c, &window);
     set_component_owner(&window, qApp);
     EXPECT_EQ(find_component_by_path("f_main.p2", nullptr), p2);
@@ -367,7 +439,8 @@ TEST(TXMLSerialize, ControlsGetTheirParentBack)
     EXPECT_EQ(owned_components(&window), QList<QObject *>({p1, p2, button}));
 
     const QString text = saved_text(&window);
-    EXPECT_TRUE(text.contains("<property name=\"Parent\" type=\"Special\" class=\"TWinControl\">p1"));
+    EXPECT_TRUE(
+        text.contains("<property name=\"Parent\" type=\"Special\" class=\"TWinControl\">p1"));
     button->setParent(p2);
     EXPECT_EQ(owner_of(button), &window); // moving changes the parent, not the owner
 
@@ -377,9 +450,22 @@ TEST(TXMLSerialize, ControlsGetTheirParentBack)
     reader.LoadComponent(&window);
     EXPECT_EQ(button->parentWidget(), p1);
 
-    reader.setXMLText(QString(text).replace(">p1</property>", ">nowhere</property>"));
+    reader.setXMLText(QString(text).replace("TWinControl\">p1<", "TWinControl\">nowhere<"));
     reader.LoadComponent(&window);
     EXPECT_EQ(button->parentWidget(), p1);
+
+    // A parent that is the control itself or lies below it would close the parent chain into a
+    // ring: the parent stays.
+    for (const char *target : {"p1", "b"}) {
+        SCOPED_TRACE(target);
+        reader.setXMLText(QStringLiteral("<classes><class classname=\"QFrame\" name=\"p1\">"
+                                         "<properties><property name=\"Parent\" type=\"Special\">"
+                                         "%1</property></properties></class></classes>")
+                              .arg(target));
+        ASSERT_NE(reader.LoadObject(p1), nullptr);
+        EXPECT_EQ(p1->parentWidget(), &window);
+        EXPECT_EQ(button->parentWidget(), p1);
+    }
 }
 
 TEST(TXMLSerialize, HandlersSkipObjectsAndPropertiesAndCarryOver)
@@ -413,9 +499,8 @@ TEST(TXMLSerialize, HandlersSkipObjectsAndPropertiesAndCarryOver)
     TXMLSerialize reader;
     configure(reader);
     reader.OnStartPropertyLoad = [](TXMLSerialize *, QObject *, const QString &,
-                                    const QString &prop, xs_node *, bool &skip) {
-        skip = prop == "Count";
-    };
+                                    const QString &prop, xs_node *,
+                                    bool &skip) { skip = prop == "Count"; };
     reader.setXMLText(text);
     reader.LoadObject(&form);
     EXPECT_EQ(form.Count, 0);

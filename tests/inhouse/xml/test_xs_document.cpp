@@ -15,15 +15,16 @@ TEST(XsDocument, WritesAttributesInOrderAndIndents)
     p->set_attribute("type", "String");
     p->set_text("a<b & \"c\"");
     c->append_child("components");
-    EXPECT_EQ(doc.text(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                          "<classes>\n"
-                          "  <class classname=\"Tf_main\" name=\"f_main\">\n"
-                          "    <properties>\n"
-                          "      <property name=\"Caption\" type=\"String\">a&lt;b &amp; \"c\"</property>\n"
-                          "    </properties>\n"
-                          "    <components/>\n"
-                          "  </class>\n"
-                          "</classes>\n");
+    EXPECT_EQ(doc.text(),
+              "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+              "<classes>\n"
+              "  <class classname=\"Tf_main\" name=\"f_main\">\n"
+              "    <properties>\n"
+              "      <property name=\"Caption\" type=\"String\">a&lt;b &amp; \"c\"</property>\n"
+              "    </properties>\n"
+              "    <components/>\n"
+              "  </class>\n"
+              "</classes>\n");
     doc.auto_indent = false;
     doc.standalone = "yes";
     EXPECT_TRUE(doc.text().startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" "
@@ -41,7 +42,9 @@ TEST(XsDocument, CharactersSurviveTheDeclaredEncoding)
         n->set_text(text);
         n->set_attribute("name", text);
         n->append_child("x"); // a CDATA section beside an element
-        doc.root()->append_child("data")->append_child(QString(), xs_node::cdata)
+        doc.root()
+            ->append_child("data")
+            ->append_child(QString(), xs_node::cdata)
             ->set_text(QString(text).remove('\r')); // CDATA cannot keep a CR
         const QByteArray bytes = doc.bytes();
         if (QByteArray(encoding) == "US-ASCII") {
@@ -65,9 +68,12 @@ TEST(XsDocument, MalformedTextThrowsAndKeepsTheDocument)
 {
     xs_document doc;
     doc.root()->append_child("class");
-    const char *bad[] = {"", "<classes>", "<classes><class></classes>",
+    const char *bad[] = {"",
+                         "<classes>",
+                         "<classes><class></classes>",
                          "<?xml version=\"1.0\"?><classes><class name=\"a></class></classes>",
-                         "<classes>&unknown;</classes>", "<a/><b/>"};
+                         "<classes>&unknown;</classes>",
+                         "<a/><b/>"};
     for (const char *text : bad) {
         EXPECT_THROW(doc.set_text(text), EXSSerializationException) << text;
         EXPECT_NE(doc.root()->first_child("class"), nullptr);
@@ -77,4 +83,44 @@ TEST(XsDocument, MalformedTextThrowsAndKeepsTheDocument)
     } catch (const EXSSerializationException &e) {
         EXPECT_TRUE(e.message().contains("line 3")) << e.message().toStdString();
     }
+}
+
+namespace {
+
+QString nested(int depth)
+{
+    return QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth);
+}
+
+} // namespace
+
+// A deep file must neither overflow the stack while it is read nor when it is taken down.
+TEST(XsDocument, NestingIsLimited)
+{
+    xs_document doc;
+    doc.set_text(nested(xs_document::max_depth));
+    const xs_node *n = doc.root();
+    int depth = 1;
+    while (!n->children().empty()) {
+        n = n->children().front().get();
+        ++depth;
+    }
+    EXPECT_EQ(depth, xs_document::max_depth);
+
+    for (int too_deep : {xs_document::max_depth + 1, 100000}) {
+        SCOPED_TRACE(too_deep);
+        EXPECT_THROW(doc.set_text(nested(too_deep)), EXSSerializationException);
+        EXPECT_EQ(doc.root()->name(), "a"); // the document as it was
+    }
+}
+
+TEST(XsDocument, DeepTreeIsTakenDownWithoutRecursion)
+{
+    auto root = std::make_unique<xs_node>("classes");
+    xs_node *n = root.get();
+    for (int i = 0; i < 1000000; ++i)
+        n = n->append_child("a");
+    n->append_child("b");
+    root.reset(); // a recursive teardown overflows the stack here
+    SUCCEED();
 }

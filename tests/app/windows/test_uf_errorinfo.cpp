@@ -1,0 +1,70 @@
+#include "uf_errorinfo.h"
+
+#include "uf_def.h"
+#include "window_test.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+using ErrorInfo = WindowTest;
+
+TEST_F(ErrorInfo, CreationFillsTheMessageTable)
+{
+    for (messag &m : messages)
+        m = {true, "stale"};
+    Tf_errorinfo w;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(messages[i].an) << i;
+        if (i != 0 && i != 1 && i != 9 && i != 10) {
+            EXPECT_TRUE(messages[i].txt.isEmpty()) << i;
+        }
+    }
+    EXPECT_EQ(messages[0].txt, "W1: Data Simulation");
+    EXPECT_EQ(messages[1].txt, "W2: Low Signal Intensity or too high Fmax treshhold");
+    EXPECT_EQ(messages[9].txt, "E1: PW timing settings wrong (see LED)");
+    EXPECT_EQ(messages[10].txt, "E2: PW timing settings wrong (see LED)");
+    EXPECT_EQ(w.windowTitle(), "Error info");
+    EXPECT_EQ(w.size(), QSize(430, 287));
+    EXPECT_EQ(w.geometry().center(), w.screen()->availableGeometry().center());
+}
+
+TEST_F(ErrorInfo, EachShowGivesTheFifteenLinesOnce)
+{
+    const QStringList expected = {
+        "Detailed warning and error information",
+        "",
+        "",
+        "W1: Data Simulation:",
+        "Warning: Data come from simulation, NOT from devices. Any change in the settings "
+        "parameter have no effect to the shown data, only the evaluation can be effected",
+        "",
+        "W2: Low Signal Intensity or Fmax treshhold is too high",
+        "Warning: Signal Intensity is quite low, maybe increase of GAIN can help",
+        "or the the Fmax treshhold setting is too high (see PARAMS -> FFT)",
+        "",
+        "E1: PW timing settings wrong (see also LED)",
+        QString::fromUtf8("Error: burst length + 2\u00b5s  > Penetration depth"),
+        "",
+        "E2: PW timing settings wrong (see also LED)",
+        QString::fromUtf8("Error: Penetration depth + sample width > 48 \u00b5s"),
+    };
+    Tf_errorinfo w;
+    EXPECT_NE(w.ui.Memo1->toPlainText(), expected.join('\n')); // the layout's text until shown
+    EXPECT_TRUE(w.ui.Memo1->isReadOnly());
+    for (int show = 0; show < 2; ++show) {
+        QStringList seen;
+        bool was_modal = false;
+        QTimer::singleShot(0, &w, [&] {
+            was_modal = w.isModal() && w.isVisible();
+            seen = w.ui.Memo1->toPlainText().split('\n');
+            if (show == 1)
+                save_grab(w, "error_info.png");
+            QTest::mouseClick(w.ui.b_close, Qt::LeftButton);
+        });
+        w.exec();
+        EXPECT_TRUE(was_modal);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(seen, expected) << show;
+    }
+}

@@ -1,0 +1,312 @@
+#include "page_fakes.h"
+#include "qt_page_printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// The preview and printing of three recorded pages; a screen of 96 pixels per inch shows the
+// 600 dpi sheet at 794 x 1123 pixels at 100 %.
+class PagesPreview : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pages->OnZoomChanged = [this](QObject *, int zoom, TZoomStatus status) {
+            zoom_events.push_back({zoom, status});
+        };
+        pages->OnPreviewPageChanged = [this](QObject *) { ++page_events; };
+        pages->resize(420, 600);
+        pages->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pages.get()));
+        build(3);
+        zoom_events.clear();
+        page_events = 0;
+    }
+    void build(int count)
+    {
+        pages->BeginDoc();
+        for (int i = 1; i <= count; ++i) {
+            if (i > 1)
+                pages->NewPage();
+            pages->DrawText(QStringLiteral("page %1").arg(i));
+        }
+        pages->EndDoc();
+    }
+    struct zoom_event
+    {
+        int zoom;
+        TZoomStatus status;
+    };
+
+    recording_printer printer;
+    printer_scope scope{printer};
+    std::shared_ptr<fixed_metrics> metrics = std::make_shared<fixed_metrics>(50, 100);
+    std::unique_ptr<TPages> pages = std::make_unique<TPages>(nullptr, metrics);
+    std::vector<zoom_event> zoom_events;
+    int page_events = 0;
+};
+
+TEST_F(PagesPreview, ZoomSetterIgnoresOtherValuesAndReportsEachChangeOnce)
+{
+    struct row
+    {
+        int value;
+        int zoom;
+        TZoomStatus status;
+        size_t events;
+    };
+    for (const row &r :
+         {row{5, 100, zsPercent, 0}, row{250, 100, zsPercent, 0}, row{-3, 100, zsPercent, 0},
+          row{150, 150, zsPercent, 1}, row{150, 150, zsPercent, 1}, row{10, 10, zsPercent, 2},
+          row{200, 200, zsPercent, 3}}) {
+        pages->setZoom(r.value);
+        EXPECT_EQ(pages->Zoom(), r.zoom) << r.value;
+        EXPECT_EQ(pages->ZoomStatus(), r.status) << r.value;
+        EXPECT_EQ(zoom_events.size(), r.events) << r.value;
+    }
+    EXPECT_EQ(pages->preview_surface_widget()->size(), QSize(1588 + 20, 2245 + 20));
+}
+
+TEST_F(PagesPreview, ZoomStepsRoundHalvesToEvenAndStayWithinLimits)
+{
+    struct row
+    {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    for (const row &r :
+         {row{100, Qt::Key_Plus, 110}, row{95, Qt::Key_Equal, 100}, row{105, Qt::Key_Plus, 120},
+          row{25, Qt::Key_Minus, 20}, row{21, Qt::Key_Minus, 10}, row{195, Qt::Key_Plus, 200},
+          row{199, Qt::Key_Plus, 200}, row{200, Qt::Key_Plus, 200}, row{20, Qt::Key_Minus, 20}}) {
+        pages->setZoom(r.from);
+        QTest::keyClick(pages.get(), r.key, Qt::ControlModifier);
+        EXPECT_EQ(pages->Zoom(), r.to) << r.from << " " << r.key;
+    }
+    pages->setZoom(100);
+    QTest::keyClick(pages.get(), Qt::Key_Plus); // without Ctrl
+    EXPECT_EQ(pages->Zoom(), 100);
+}
+
+TEST_F(PagesPreview, AHeldButtonRepeatsUntilTheLimit)
+{
+    QWidget *surface = pages->preview_surface_widget();
+    pages->setZoom(190);
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(pages->Zoom(), 200);
+    EXPECT_TRUE(pages->zoom_timer().isActive());
+    pages->ZoomAtCursor();
+    EXPECT_FALSE(pages->zoom_timer().isActive());
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(20, 20));
+
+    pages->setZoom(30);
+    QTest::mousePress(surface, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(pages->Zoom(), 20);
+    pages->ZoomAtCursor();
+    EXPECT_FALSE(pages->zoom_timer().isActive());
+    QTest::mouseRelease(surface, Qt::RightButton, {}, QPoint(20, 20));
+
+    int downs = 0;
+    pages->OnMouseDown = [&](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        ++downs;
+    };
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(pages->Zoom(), 20);
+    EXPECT_EQ(downs, 1);
+    EXPECT_FALSE(pages->zoom_timer().isActive());
+}
+
+TEST_F(PagesPreview, FitAndWidthStayWithinLimitsOnTinyAndHugeViews)
+{
+    struct row
+    {
+        QSize size;
+        int mode;
+        int zoom;
+        TZoomStatus status;
+    };
+    for (const row &r :
+         {row{QSize(30, 30), -2, 10, zsFit}, row{QSize(30, 30), -1, 10, zsWidth},
+          row{QSize(3000, 3000), -1, 200, zsWidth}, row{QSize(3000, 3000), -2, 200, zsFit}}) {
+        pages->resize(r.size);
+        pages->setZoom(r.mode);
+        EXPECT_EQ(pages->Zoom(), r.zoom) << r.size.width() << " " << r.mode;
+        EXPECT_EQ(pages->ZoomStatus(), r.status);
+        ASSERT_FALSE(zoom_events.empty());
+        EXPECT_EQ(zoom_events.back().zoom, r.zoom);
+    }
+    // Fit follows the window.
+    pages->resize(420, 600);
+    const QSize client = pages->viewport()->size();
+    const int expected = std::min((client.width() - 20) * 600 * 100 / 4961 / 96,
+                                  (client.height() - 20) * 600 * 100 / 7016 / 96);
+    EXPECT_EQ(pages->Zoom(), std::max(expected, 10));
+}
+
+TEST_F(PagesPreview, PageIsClampedAndReported)
+{
+    EXPECT_EQ(pages->Page(), 1);
+    struct row
+    {
+        int value;
+        int page;
+        int events;
+    };
+    for (const row &r : {row{0, 1, 0}, row{99, 3, 1}, row{2, 2, 2}, row{2, 2, 2}, row{-5, 1, 3}}) {
+        pages->setPage(r.value);
+        EXPECT_EQ(pages->Page(), r.page) << r.value;
+        EXPECT_EQ(page_events, r.events) << r.value;
+    }
+    TPages empty(nullptr, metrics);
+    int events = 0;
+    empty.OnPreviewPageChanged = [&](QObject *) { ++events; };
+    empty.setPage(2);
+    EXPECT_EQ(empty.Page(), 0);
+    EXPECT_EQ(events, 0);
+}
+
+TEST_F(PagesPreview, KeysAndWheelTurnPagesAtTheEnds)
+{
+    pages->setZoom(200);
+    QScrollBar *v = pages->verticalScrollBar();
+    ASSERT_GT(v->maximum(), 0);
+    QTest::keyClick(pages.get(), Qt::Key_Up); // top of page 1
+    EXPECT_EQ(pages->Page(), 1);
+    pages->setPage(2);
+    v->setValue(v->maximum());
+    QTest::keyClick(pages.get(), Qt::Key_Down);
+    EXPECT_EQ(pages->Page(), 3);
+    EXPECT_EQ(v->value(), 0);
+    QTest::keyClick(pages.get(), Qt::Key_Down);
+    EXPECT_EQ(pages->Page(), 3);
+    EXPECT_GT(v->value(), 0);
+    v->setValue(0);
+    QTest::keyClick(pages.get(), Qt::Key_Up);
+    EXPECT_EQ(pages->Page(), 2);
+    EXPECT_EQ(v->value(), v->maximum());
+
+    QWheelEvent down(QPointF(50, 50), pages->mapToGlobal(QPointF(50, 50)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pages->viewport(), &down);
+    EXPECT_EQ(pages->Page(), 3);
+
+    QTest::keyClick(pages.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(pages->Page(), 1);
+    QTest::keyClick(pages.get(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(pages->Page(), 3);
+    EXPECT_EQ(v->value(), 0);
+    QTest::keyClick(pages.get(), Qt::Key_PageDown, Qt::ControlModifier); // scrolls on the last page
+    EXPECT_EQ(pages->Page(), 3);
+    EXPECT_GT(v->value(), 0);
+}
+
+TEST_F(PagesPreview, PrintRangesGoOneToOne)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Viewer"));
+    struct row
+    {
+        int from;
+        int to;
+        std::vector<int> sent; // page numbers; none: no job
+    };
+    for (const row &r : {row{0, 0, {1, 2, 3}}, row{1, 0, {1, 2, 3}}, row{2, 1, {}}, row{1, 1, {1}},
+                         row{2, 9, {2, 3}}}) {
+        printer.jobs.clear();
+        pages->PrintPages(r.from, r.to);
+        if (r.sent.empty()) {
+            EXPECT_TRUE(printer.jobs.empty()) << r.from << " " << r.to;
+            continue;
+        }
+        ASSERT_EQ(printer.jobs.size(), 1u);
+        const recording_printer::job &job = printer.jobs[0];
+        EXPECT_EQ(job.title, "Viewer document");
+        EXPECT_TRUE(job.ended);
+        ASSERT_EQ(job.pages.size(), r.sent.size());
+        for (size_t i = 0; i < r.sent.size(); ++i) {
+            EXPECT_EQ(job.pages[i].record, pages->pages()[r.sent[i] - 1].get());
+            EXPECT_EQ(job.pages[i].target, QRect(0, 0, 4961, 7016));
+        }
+    }
+}
+
+TEST_F(PagesPreview, AnotherPrinterGetsThePagesStretchedToItsSheet)
+{
+    printer.printer_name = QStringLiteral("Other");
+    printer.geo = {300, 300, QSize(2480, 3508), QPoint(50, 50)};
+    pages->PrintPages(1, 1);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    ASSERT_EQ(printer.jobs[0].pages.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].pages[0].target, QRect(0, 0, 2480, 3508));
+    EXPECT_EQ(pages->pages()[0]->sheet, QSize(4961, 7016));
+}
+
+TEST_F(PagesPreview, AnErrorWhileSendingAbortsTheJob)
+{
+    printer.fail_after_pages = 1;
+    EXPECT_THROW(pages->PrintPages(0, 0), std::runtime_error);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_TRUE(printer.jobs[0].aborted);
+    EXPECT_FALSE(printer.jobs[0].ended);
+}
+
+namespace {
+
+class jamming_pdf_printer : public qt_page_printer
+{
+public:
+    jamming_pdf_printer() : qt_page_printer(pdf_only) {}
+    void new_page() override { throw std::runtime_error("paper jam"); }
+};
+
+int pdf_page_count(const QByteArray &pdf)
+{
+    return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                            pdf.count("/Type /Page "));
+}
+
+} // namespace
+
+TEST(PagesPdf, ThreePagesMakeAThreePageFileAndAFailedJobNone)
+{
+    QTemporaryDir folder;
+    auto metrics = std::make_shared<fixed_metrics>(50, 100);
+    for (bool jam : {false, true}) {
+        std::unique_ptr<qt_page_printer> pdf =
+            jam ? std::make_unique<jamming_pdf_printer>()
+                : std::make_unique<qt_page_printer>(qt_page_printer::pdf_only);
+        printer_scope scope(*pdf);
+        const QString file = folder.filePath(jam ? "jammed.pdf" : "three.pdf");
+        pdf->set_output_file(file);
+        TPages pages(nullptr, metrics);
+        pages.BeginDoc();
+        EXPECT_EQ(pages.PrinterName(), "PDF file");
+        EXPECT_EQ(pages.PrinterPxPerInch(), QPoint(600, 600));
+        EXPECT_EQ(pages.rand, QPoint(0, 0));
+        for (int i = 1; i <= 3; ++i) {
+            if (i > 1)
+                pages.NewPage();
+            pages.DrawText(QStringLiteral("page %1").arg(i));
+        }
+        pages.EndDoc();
+        if (jam) {
+            EXPECT_THROW(pages.PrintPages(0, 0), std::runtime_error);
+            EXPECT_TRUE(QDir(folder.path())
+                            .entryList(QDir::Files | QDir::Hidden)
+                            .filter("jammed")
+                            .isEmpty());
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+            continue;
+        }
+        pages.PrintPages(0, 0);
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF-"));
+        EXPECT_EQ(pdf_page_count(bytes), 3);
+    }
+}

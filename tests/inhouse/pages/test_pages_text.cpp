@@ -1,0 +1,229 @@
+#include "page_fakes.h"
+
+#include <gtest/gtest.h>
+
+// Text, tab stops, columns and shapes on the 600 dpi sheet; 50 pixels a character, 100 a line.
+class PagesText : public ::testing::Test
+{
+protected:
+    void SetUp() override { pages->BeginDoc(); }
+    std::vector<placed_text> texts() const { return texts_of(*pages->pages().front()); }
+    std::vector<QString> strings() const
+    {
+        std::vector<QString> out;
+        for (const placed_text &t : texts())
+            out.push_back(t.s);
+        return out;
+    }
+
+    recording_printer printer;
+    printer_scope scope{printer};
+    std::shared_ptr<fixed_metrics> metrics = std::make_shared<fixed_metrics>(50, 100);
+    std::unique_ptr<TPages> pages = std::make_unique<TPages>(nullptr, metrics);
+    static constexpr int left = 236;
+    static constexpr int right = 4961 - 236; // 89 characters fit between the margins
+};
+
+TEST_F(PagesText, LinesAndPlaceholder)
+{
+    struct row
+    {
+        QString text;
+        std::vector<QString> drawn;
+        int advance; // lines
+    };
+    const std::vector<row> rows = {
+        {"", {}, 1},
+        {"a\r\n\rb", {"a", "b"}, 3},
+        {"a\n\rb", {"a", "b"}, 3},
+        {"a\rb\nc", {"a", "b", "c"}, 3},
+        {"p <<PAGENUMBER>> <<pagenumber>>", {"p 1 <<pagenumber>>"}, 1},
+        {"trailing\t \t", {"trailing"}, 1},
+    };
+    for (const row &r : rows) {
+        pages->BeginDoc();
+        pages->DrawText(r.text);
+        EXPECT_EQ(strings(), r.drawn) << r.text.toStdString();
+        EXPECT_EQ(pages->CurrentYPos(), pages->PxToMmY(left + 100 * r.advance))
+            << r.text.toStdString();
+    }
+}
+
+TEST_F(PagesText, WrappingBreaksAtBlanksOrHardAndEndsOnSheetsTooNarrow)
+{
+    struct row
+    {
+        QMargins margins; // mm
+        int hang;         // mm
+        QString text;
+        std::vector<QString> lines;
+        std::vector<int> x;
+    };
+    const QString long_word(100, QLatin1Char('w'));
+    const std::vector<row> rows = {
+        // 89 characters fit: the break falls on the last blank before them.
+        {{10, 10, 10, 10},
+         0,
+         QString(80, 'a') + " " + QString(20, 'b'),
+         {QString(80, 'a'), QString(20, 'b')},
+         {left, left}},
+        {{10, 10, 10, 10}, 0, long_word, {long_word.left(89), long_word.mid(89)}, {left, left}},
+        // Margins wider than the sheet: nothing fits, one character a line.
+        {{150, 10, 150, 10}, 0, "abc", {"a", "b", "c"}, {3543, 3543, 3543}},
+        // A hanging indent of -5 mm indents the first line, +5 mm all the others.
+        {{10, 10, 10, 10},
+         -5,
+         QString(80, 'a') + " " + QString(10, 'b'),
+         {QString(80, 'a'), QString(10, 'b')},
+         {left + 118, left}},
+        {{10, 10, 10, 10},
+         5,
+         QString(80, 'a') + " " + QString(10, 'b'),
+         {QString(80, 'a'), QString(10, 'b')},
+         {left, left + 118}},
+        // A huge negative indent leaves no room on the first line.
+        {{10, 10, 10, 10}, -500, "ab", {"a", "b"}, {left + 11811, left}},
+    };
+    for (const row &r : rows) {
+        pages->BeginDoc();
+        pages->setPageMargins(r.margins);
+        pages->setHangIndent(r.hang);
+        pages->DrawText(r.text);
+        EXPECT_EQ(strings(), r.lines) << r.text.toStdString();
+        std::vector<int> xs;
+        for (const placed_text &t : texts())
+            xs.push_back(t.at.x());
+        EXPECT_EQ(xs, r.x) << r.text.toStdString();
+    }
+}
+
+TEST_F(PagesText, AlignedParagraphs)
+{
+    pages->setTextAlign(TPages::taRight);
+    pages->DrawText(QStringLiteral("abc"));
+    pages->setTextAlign(TPages::taCenter);
+    pages->DrawText(QStringLiteral("abcd"));
+    pages->setTextAlign(TPages::taRight);
+    pages->DrawTextAt(QStringLiteral("xy"), 100);
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].at.x(), right - 150 - 1);
+    EXPECT_EQ(t[1].at.x(), left + (right - left - 200) / 2);
+    EXPECT_EQ(t[2].at.x(), pages->MmToPxX(100) - 100 - 1);
+}
+
+TEST_F(PagesText, TabStops)
+{
+    struct row
+    {
+        std::vector<int> stops;
+        QString error;
+        int first_stop_px; // 0: not checked
+    };
+    const std::vector<row> rows = {
+        {{}, "", 472},
+        {{0, 0}, "", 472},
+        {{10, 0, 0}, "", 472}, // 236 lies before the text's end
+        {{15}, "", 354},
+        {{-5}, "", 0},
+        {{0, 10}, "Tabs stops must be greater than 0.", 0},
+        {{10, 10}, "Tabs stops must be in ascending order", 0},
+    };
+    for (const row &r : rows) {
+        pages->BeginDoc();
+        QString error;
+        try {
+            pages->SetTabStops(r.stops);
+        } catch (const std::runtime_error &e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, r.error);
+        if (r.first_stop_px == 0)
+            continue;
+        pages->DrawText(QStringLiteral("x\ty"));
+        const auto t = texts();
+        ASSERT_EQ(t.size(), 2u);
+        EXPECT_EQ(t[1].at.x(), r.first_stop_px);
+    }
+    // A tab with no stop before the right edge ends the line; the rest starts the next one.
+    pages->BeginDoc();
+    pages->SetTabStops({1, 2});
+    pages->DrawText(QString(10, 'a') + "\tb");
+    EXPECT_EQ(strings(), (std::vector<QString>{QString(10, 'a'), "b"}));
+    EXPECT_EQ(texts()[1].at.y(), left + 100);
+}
+
+TEST_F(PagesText, ColumnsAndCurrency)
+{
+    pages->AddColumn(10, 50, caLeft);
+    EXPECT_NO_THROW(pages->AddColumn(50, 100, caCurrency)); // touching
+    try {
+        pages->AddColumn(99, 120, caRight);
+        FAIL();
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Columns overlap!");
+    }
+    EXPECT_THROW(pages->GetColumnInfo(2), std::out_of_range);
+    EXPECT_EQ(pages->GetColumnInfo(1).ColRight, 100);
+
+    pages->setNegsToParenthesesInCurrCols(true);
+    pages->DrawTextAcrossCols({"name", "-12.50"});
+    pages->setNegsToParenthesesInCurrCols(false);
+    pages->DrawTextAcrossCols({"", "-12.50"});
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 3u);
+    const int col_right = pages->MmToPxX(100);
+    EXPECT_EQ(t[0].s, "(12.50)");
+    EXPECT_EQ(t[0].at.x(), col_right - 350 + 50 - 1);
+    EXPECT_EQ(t[0].clip.right(), col_right + 50 - 1);
+    EXPECT_EQ(t[1].s, "name");
+    EXPECT_EQ(t[1].clip.right(), pages->MmToPxX(50) - 1); // up to the next drawn column
+    EXPECT_EQ(t[2].s, "-12.50");
+    EXPECT_EQ(t[2].at.x(), col_right - 300 - 1);
+}
+
+TEST_F(PagesText, ColumnHeadersAheadOfTheFirstRow)
+{
+    int started = 0;
+    pages->OnStartColumnHeader = [&](QObject *) { ++started; };
+    pages->AddColumn(10, 50, caLeft);
+    pages->AddColumnHeaders({"Name"});
+    pages->DrawTextAcrossCols({"row"});
+    pages->DrawTextAcrossCols({"row"});
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(strings(), (std::vector<QString>{"Name", "row", "row"}));
+    EXPECT_EQ(texts()[1].at.y(), left + 100 + 33);
+}
+
+TEST_F(PagesText, ShapesKeepThePosition)
+{
+    const int y = pages->CurrentYPos();
+    EXPECT_EQ(
+        pages->DrawBMP(QRect(QPoint(10, 20), QPoint(110, 70)), QImage(4, 2, QImage::Format_RGB32)),
+        1);
+    pages->DrawBox(10, 10, 20, 20);
+    EXPECT_EQ(pages->CurrentYPos(), y);
+    const auto images = commands_of<page_cmd::image>(*pages->pages().front());
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].target, QRect(QPoint(236, 472), QPoint(2598, 1654)).adjusted(0, 0, 1, 1));
+    EXPECT_EQ(images[0].picture.size(), QSize(4, 2));
+    EXPECT_EQ(commands_of<page_cmd::line>(*pages->pages().front()).size(), 4u);
+}
+
+TEST_F(PagesText, AnArrowWithoutLengthDrawsItsShaftThenFails)
+{
+    pages->DrawArrow(QPoint(10, 10), QPoint(50, 10), 5, true);
+    const auto heads = commands_of<page_cmd::polygon>(*pages->pages().front());
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0].points, QPolygon({QPoint(1181, 236), QPoint(1063, 118), QPoint(1063, 354)}));
+    EXPECT_THROW(pages->DrawArrow(QPoint(30, 30), QPoint(30, 30), 5, true), std::domain_error);
+    EXPECT_EQ(commands_of<page_cmd::line>(*pages->pages().front()).size(), 2u);
+    EXPECT_EQ(commands_of<page_cmd::polygon>(*pages->pages().front()).size(), 1u);
+}
+
+TEST_F(PagesText, AFailingMeasurementDrawsNothing)
+{
+    metrics->fail = true;
+    EXPECT_THROW(pages->DrawText(QStringLiteral("text")), std::runtime_error);
+    EXPECT_TRUE(texts().empty());
+}
