@@ -9,6 +9,7 @@
 #include "uf_def.h"
 #include "ufr_spektrum_eval.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -145,6 +146,7 @@ void start_vevided()
     if (starting || measuring || !vrxdata || !spektrum || !run_window)
         return;
     starting = true;
+    const auto not_starting = qScopeGuard([] { starting = false; }); // also when a pass throws
     vrxdata->choose_recording = []() -> std::optional<QString> {
         if (run_window->ask(QString::fromLatin1(missing_recording_question),
                             Question::confirmation) != Answer::yes)
@@ -206,7 +208,6 @@ void start_vevided()
             run_window->show_message(vrxdata->last_error);
         run_window->show_message(QString::fromLatin1(cannot_start_message));
     }
-    starting = false;
 }
 
 void vevided_loop()
@@ -228,6 +229,12 @@ void vevided_loop()
     SpectrumValues &v = spektrum->values;
     v.fmean = v.fmaxp = v.fmaxn = v.fmax = 0;
     measuring = true;
+    // The loop's end, also when a pass throws.
+    const auto loop_ended = qScopeGuard([] {
+        run_window->l_mess(0, false);
+        run_window->set_freeze(false, false);
+        measuring = false;
+    });
 
     while (run_goes_on()) {
         const RunControls c = run_window->controls();
@@ -249,10 +256,6 @@ void vevided_loop()
         run_window->l_mess(10, run_window->rg_LED() == 1 && pw);
         run_window->l_mess(11, run_window->rg_LED() == 2 && pw);
     }
-
-    run_window->l_mess(0, false);
-    run_window->set_freeze(false, false);
-    measuring = false;
 }
 
 void stop_vevided()

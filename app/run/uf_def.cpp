@@ -20,3 +20,6 @@ int refresh_count = 0;
 o_mw mw_fmean, mw_fmax, mw_intens;
 
 std::array<messag, 20> messages;
+
+QString product_name;
+bool is_config = false;

@@ -45,3 +45,6 @@ extern int refresh_count; // passes since the last refresh of the result boxes
 extern o_mw mw_fmean, mw_fmax, mw_intens;
 
 extern std::array<messag, 20> messages;
+
+extern QString product_name; // the program's name in titles, set by the start window
+extern bool is_config;       // the first command-line argument asks for "config"

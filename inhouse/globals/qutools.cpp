@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <memory>
 
 ostring_tool ostring;
@@ -192,7 +193,9 @@ bool check_single_instance(const QString &folder)
         return false;
     }
     if (lock->error() == QLockFile::LockFailedError) {
-        omessage_tool::ShowMessage(title + QStringLiteral(" is already running!!!!!"));
+        const QString text = title + QStringLiteral(" is already running!!!!!");
+        QTextStream(stderr) << text << Qt::endl; // also for a start without a desktop
+        omessage_tool::ShowMessage(text);
         return true;
     }
     // Without a usable runtime folder a second instance cannot be told apart: carry on.

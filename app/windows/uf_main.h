@@ -1,0 +1,137 @@
+#pragma once
+
+#include "k_valuewins_tfautoform.h"
+#include "measurement_window.h"
+#include "tcolor.h"
+#include "ui_uf_main.h"
+
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class Tf_def;
+
+// Width of the left diagram column and height of the upper diagrams, as shares of the area.
+extern float ratio_x;
+extern float ratio_y;
+// Off only while a diameter preselection writes the diameter.
+extern bool preselect_guard;
+
+// The program's main window: settings on the left, the four diagrams with Start, Freeze and
+// Exit in the middle, the board's status on the right. It makes the start window, which
+// makes the measurement set-up, and is the window the measurement run talks to.
+class Tf_main : public TFautoform, public MeasurementWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Tf_main(QWidget *parent = nullptr);
+    ~Tf_main() override;
+
+    Ui::Tf_main ui;
+    QMenuBar *MainMenu;
+    QAction *m_exit, *m_about, *m_print, *m_usbdriver, *m_config, *m_presets, *m_koenner, *m_header;
+    QMenu *m_Extra, *m_setup, *m_special;
+    QTimer *idle_timer; // the about frame's clock, once a second
+    Tf_def *f_def = nullptr;
+
+    bool fis_init = false; // the window is built: refreshes and layout work
+    bool isonzoom = false;
+
+    void FormCreate();
+    void init();
+    bool set_std_values();
+    void show_it();
+    void isidle();
+    void FormResize();
+
+    // Commands.
+    void b_startClick();
+    void b_closeClick();
+    void sv_simulDblClick();
+    static bool usb_installer_present();
+    // A Start handler is on the stack (also while it asks about simulation).
+    bool start_handler_running() const { return fstart_depth > 0; }
+
+    // Side columns and colours.
+    void l_navilClick();
+    void l_navirClick();
+    void cp_navilcollapse();
+    void cp_navircollapse();
+    void cp_navilResize();
+    void define_colors(int nr, TColor col);
+    void set_colors();
+
+    // Result display.
+    void show_results();
+
+    // Handlers whose work comes with the diagram-area and settings handlers.
+    void winkelchange() {}
+    void rg_anglepreselectionClick() {}
+    void rg_diameterpreselectionClick() {}
+    void ev_diametervaluechanged() {}
+    void ev_smoothchanged() {}
+    void ev_gatechanged() {}
+    void ev_tcdurationvaluechanged() {}
+    void ev_averagevaluechanged() {}
+    void ev_linewidthvaluechanged() {}
+    void dia_selection() {}
+    void p_mitteResize() {}
+    void sp_y1Moved() {}
+    void sp_y2Moved() {}
+    void rg_sizeClick() {}
+    void fr_dia2ScopeZoomChanged() {}
+    void fr_spektrumwscopeZoomChanged() {}
+    void fr_dia2ScopeXAxisToolBarButtonsZoomOffClick() {}
+    void fr_spektrumwscopeYAxisToolBarButtonsZoomOffClick() {}
+
+    // MeasurementWindow.
+    RunControls controls() const override;
+    void set_source(int item) override;
+    void set_gateslope(double value) override;
+    void set_means(double imean, double qmean) override;
+    bool start_down() const override;
+    void set_start(bool down) override;
+    void set_start_caption(const QString &caption) override;
+    bool freeze_down() const override;
+    void set_freeze(bool down, bool enabled) override;
+    bool cont_down() const override;
+    void set_cont(bool down, bool enabled) override;
+    bool closing() const override { return fclosing; }
+    void show_device_status() override;
+    int rg_LED() const override;
+    int rg_transmode() const override;
+    void refresh() override { show_it(); }
+    void show_fftnoise(float noise) override;
+    void show_values() override;
+    void l_mess(int nr, bool an) override;
+    void reset_timecourse(int size_limit, double duration) override;
+    void show_message(const QString &text) override;
+    Answer ask(const QString &text, Question kind) override;
+    void select_simulation_file() override;
+    void process_events() override;
+    void wait_events(int max_ms) override;
+
+signals:
+    // The window has closed for good; the program may end.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void build_menu();
+    void lay_out();
+    void override_frames();
+    void connect_handlers();
+    void init_diagrams();
+    void restore_column(Tcp *column, void (Tf_main::*collapse)(), void (Tf_main::*open)());
+
+    int fstart_depth = 0;
+    bool fclosing = false;
+};
+
+extern QPointer<Tf_main> f_main;
