@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, RestoredControlsThatDifferFromTheLayoutAreShown)
         const QString s = QStringLiteral("f_main");
         for (const char *key : {"top", "left", "height", "width", "windowstate"})
             ini.WriteInteger(s, QString::fromLatin1(key),
-                             key[0] == 'w' && key[1] == 'i' ? 1000 : 1);
+                             key[0] == 'w' && key[1] == 'i' ? 700 : 1);
         ini.WriteString(s, QStringLiteral("ev_sosliquid"), QStringLiteral("1500"));
         ini.WriteInteger(s, QStringLiteral("rg_source"), 1);
         ini.WriteBool(s, QStringLiteral("cb_gate_checked"), true);
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, RestoredControlsThatDifferFromTheLayoutAreShown)
         EXPECT_EQ(w.ui.rg_LED->ItemIndex(), -1);
         EXPECT_FALSE(w.ui.cb_break->isChecked());
         EXPECT_FALSE(w.ui.fr_dia2->ui.cb_auto->isChecked());
-        EXPECT_EQ(w.width(), 1000);
+        EXPECT_EQ(w.width(), 700);
     });
 }
 
