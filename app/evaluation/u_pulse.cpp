@@ -49,8 +49,9 @@ double flow_volume(double v, double d)
 float signal_intensity(std::span<const float> mag)
 {
     // Four running sums of the squares in double precision, scaled and rounded to single once.
-    // A single running sum rounded to single after every term gives the same figure to about
-    // five digits, but its chain of dependent additions made it the slowest step of a block.
+    // One running sum rounded to single after every term differs only in the last digits of
+    // single precision, but its chain of dependent additions made it the slowest step of a
+    // block's evaluation.
     double part[4] = {};
     std::size_t i = 0;
     for (; i + 4 <= mag.size(); i += 4)
