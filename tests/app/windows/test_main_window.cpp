@@ -1,10 +1,14 @@
 // The main window through the program's own start-up: first and second start, the run on the
 // demo recording, the simulation question, closing during a run and the status panel.
 #include "device_status.h"
+#include "k_about.h"
 #include "main_window_fixture.h"
 #include "quvar.h"
 #include "tqmeminifile.h"
 #include "u_vevided.h"
+#include "uf_errorinfo.h"
+#include "uf_header.h"
+#include "uf_tc.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -147,7 +151,7 @@ TEST_F(MainWindowTest, RestoredControlsThatDifferFromTheLayoutAreShown)
         EXPECT_EQ(w.ui.rg_LED->ItemIndex(), -1);
         EXPECT_FALSE(w.ui.cb_break->isChecked());
         EXPECT_FALSE(w.ui.fr_dia2->ui.cb_auto->isChecked());
-        EXPECT_EQ(w.width(), 1000);
+        EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
     });
 }
 
@@ -350,6 +354,41 @@ TEST_F(MainWindowTest, ADataFolderThatCannotBeMadeIsReportedOnce)
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_TRUE(dialogs->boxes[0].text.startsWith(QStringLiteral("Cannot make the data folder")));
     EXPECT_TRUE(QFile::exists(settings_file()));
+}
+
+TEST_F(MainWindowTest, SecondaryWindowsFollowTheMainWindow)
+{
+    start([&](Tf_main &w) {
+        ASSERT_TRUE(f_tc && f_header && f_errorinfo);
+        // "show TC form" shows the time-course window; closing that window unchecks it.
+        is_koenner = true;
+        w.show_it();
+        w.ui.PC_main->setCurrentWidget(w.ui.ts_para2);
+        QTest::mouseClick(w.ui.cb_tc, Qt::LeftButton, {}, QPoint(5, w.ui.cb_tc->height() / 2));
+        EXPECT_TRUE(w.ui.cb_tc->isChecked());
+        EXPECT_TRUE(f_tc->isVisible());
+        f_tc->close();
+        EXPECT_FALSE(w.ui.cb_tc->isChecked());
+        EXPECT_FALSE(f_tc->isVisible());
+
+        // The about box's expert switch reaches the window.
+        is_koenner = false;
+        on_koenner_switched();
+        EXPECT_FALSE(w.m_special->menuAction()->isVisible());
+
+        // The header table shows the blocks' headers while it is visible: byte 4 of the demo
+        // recording is its 2 MHz Doppler probe, 0x82.
+        f_header->show();
+        w.ui.rg_source->setItemIndex(1);
+        vrxdata->simslow = false;
+        run_until(w, [] { return blocks() >= 12; });
+        EXPECT_EQ(f_header->cell(5, 1), QStringLiteral("130"));
+        EXPECT_EQ(w.idle_timer->interval(), 1000);
+        EXPECT_TRUE(w.idle_timer->isActive());
+    });
+    EXPECT_TRUE(f_tc.isNull());
+    EXPECT_TRUE(f_header.isNull());
+    EXPECT_TRUE(f_errorinfo.isNull());
 }
 
 TEST_F(MainWindowTest, MenuShowsTheDriverEntryOnlyWithBothInstallerFiles)
