@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 
@@ -389,6 +391,45 @@ TEST_F(MainWindowTest, SecondaryWindowsFollowTheMainWindow)
     EXPECT_TRUE(f_tc.isNull());
     EXPECT_TRUE(f_header.isNull());
     EXPECT_TRUE(f_errorinfo.isNull());
+}
+
+TEST_F(MainWindowTest, ShortcutsOfTheHiddenMenus)
+{
+    start([&](Tf_main &w) {
+        int config = 0, presets = 0, koenner = 0, header = 0;
+        QObject::connect(w.m_config, &QAction::triggered, [&] { ++config; });
+        QObject::connect(w.m_presets, &QAction::triggered, [&] { ++presets; });
+        QObject::connect(w.m_koenner, &QAction::triggered, [&] { ++koenner; });
+        QObject::connect(w.m_header, &QAction::triggered, [&] { ++header; });
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QLineEdit *edit = w.ui.ev_sosliquid->edit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(edit, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(config, 0);
+        EXPECT_EQ(presets, 0);
+        EXPECT_EQ(koenner, 1); // the special menu is hidden outside expert mode
+        EXPECT_EQ(header, 1);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1800"));
+    });
+}
+
+TEST_F(MainWindowTest, FrameSectionsComeFromTheMainWindowsFrames)
+{
+    start([&](Tf_main &w) {
+        w.ui.fr_dia1->ui.evp_minmax->setval2(1234);
+        f_tc->ui.fr_dia1->ui.evp_minmax->setval2(777);
+        w.ui.fr_dia2->ui.cb_auto->setChecked(false);
+        f_tc->ui.fr_dia2->ui.cb_auto->setChecked(true);
+    });
+    const QSettings settings(settings_file(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("fr_dia1/evp_minmax_2")).toDouble(), 1234);
+    EXPECT_EQ(settings.value(QStringLiteral("fr_dia2/cb_auto_checked")).toString(),
+              QStringLiteral("0"));
 }
 
 TEST_F(MainWindowTest, MenuShowsTheDriverEntryOnlyWithBothInstallerFiles)
