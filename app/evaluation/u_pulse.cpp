@@ -48,12 +48,18 @@ double flow_volume(double v, double d)
 
 float signal_intensity(std::span<const float> mag)
 {
-    // Each term is added at full precision and the sum rounded to single, as the sum has
-    // always been kept.
-    float sum = 0;
-    for (const float m : mag)
-        sum = static_cast<float>(sum + double(m) * m * intensity_per_count2);
-    return sum;
+    // Four running sums of the squares in double precision, scaled and rounded to single once.
+    // One running sum rounded to single after every term differs only in the last digits of
+    // single precision, but its chain of dependent additions made it the slowest step of a
+    // block's evaluation.
+    double part[4] = {};
+    std::size_t i = 0;
+    for (; i + 4 <= mag.size(); i += 4)
+        for (std::size_t k = 0; k < 4; ++k)
+            part[k] += double(mag[i + k]) * mag[i + k];
+    for (; i < mag.size(); ++i)
+        part[0] += double(mag[i]) * mag[i];
+    return static_cast<float>((part[0] + part[1] + part[2] + part[3]) * intensity_per_count2);
 }
 
 // ---- FmaxHistory ----

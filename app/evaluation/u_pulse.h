@@ -83,9 +83,8 @@ public:
     explicit PulseRate(int fft_channel = 2) : channel_(fft_channel) {}
 
     // Pulse frequency in 1/s: the strongest line of the course's spectrum between 0 and a
-    // quarter of the course's rate. 0 while
-    // the course holds fewer than size_limit points (or fewer than two), or when the FFT
-    // channel refuses it.
+    // quarter of the course's rate. 0 while the course holds fewer than size_limit points (or
+    // fewer than two), or when the FFT channel refuses it.
     float pulse_rate(std::span<const float> course, int size_limit);
 
 private:

@@ -165,7 +165,7 @@ void Tf_Preview::FormShow()
         ui.btnLast->setEnabled(true);
     }
     status_panels[2]->setText(get_printer_name() + QStringLiteral("  -  ") + get_paper_size_name());
-    if (ui.cp_selection->isVisible())
+    if (ui.cp_selection->isVisibleTo(this))
         ui.cp_selection->move(width() / 2 - ui.cp_selection->width() / 2,
                               height() / 3 - ui.cp_selection->height() / 2);
     activateWindow();

@@ -47,6 +47,7 @@ void HeadlessWindow::show_device_status()
     led = state <= 2 ? state : -1;
     const int mode = header[header_byte::transceiver_mode];
     transmode = mode <= 1 ? mode : -1;
+    ++blocks_evaluated; // the run asks for the status once per evaluated block
 }
 
 void HeadlessWindow::show_values()

@@ -41,6 +41,7 @@ public:
     float ri = 0;
     float pulse = 0; // 1/s
     float fftnoise = 0;
+    std::uint64_t blocks_evaluated = 0; // of these, the run shows those without a PW timing error
     std::uint64_t blocks_shown = 0;
     std::uint64_t refreshes = 0;
     int refresh_result = 20; // ev_refresh_result: blocks between refreshes, less two

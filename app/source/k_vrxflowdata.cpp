@@ -165,18 +165,8 @@ bool Tvrxdata::simulation_file_ok()
                          .arg(QDir::toNativeSeparators(simdat));
         return false;
     }
-    const auto size = recording_block_size(simdat);
-    if (size != datablock_size) {
-        last_error = size ? QStringLiteral("Recording %1 holds blocks of %2 bytes; only %3 can "
-                                           "be read")
-                                .arg(QDir::toNativeSeparators(simdat))
-                                .arg(*size)
-                                .arg(datablock_size)
-                          : QStringLiteral("Recording %1 cannot be read")
-                                .arg(QDir::toNativeSeparators(simdat));
-        return false;
-    }
-    return true;
+    last_error = replay_refusal(simdat);
+    return last_error.isEmpty();
 }
 
 bool Tvrxdata::start_data(std::uint8_t cha)

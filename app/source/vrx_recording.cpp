@@ -17,13 +17,29 @@ QString describe(const QFile &file)
     return QDir::toNativeSeparators(file.fileName());
 }
 
+// The locale's long time format without its time-zone field ("t"), which would put the zone's
+// abbreviation into the name. Quoted literal text is kept as it is.
+QString long_time_without_zone(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't')
+            kept += c;
+    }
+    return kept.simplified();
+}
+
 } // namespace
 
 QString recording_name(const QString &folder, const QDateTime &when, int channel,
                        const QLocale &locale)
 {
     const QString text = locale.toString(when.date(), QLocale::ShortFormat) + u'_' +
-                         locale.toString(when.time(), QLocale::LongFormat) + u'_' +
+                         locale.toString(when.time(), long_time_without_zone(locale)) + u'_' +
                          QString::number(channel) + QLatin1String(extension);
     const ostring_tool strings;
     return QDir(folder).filePath(strings.onlyerlaubt(strings.change_char(u':', u'.', text)));
@@ -33,9 +49,8 @@ QString free_recording_name(const QString &name)
 {
     if (!QFileInfo::exists(name))
         return name;
-    const QString stem = name.endsWith(QLatin1String(extension))
-                             ? name.chopped(int(sizeof extension) - 1)
-                             : name;
+    const QString stem =
+        name.endsWith(QLatin1String(extension)) ? name.chopped(int(sizeof extension) - 1) : name;
     const QString suffix = name.mid(stem.size());
     for (int n = 2;; ++n) {
         const QString candidate = stem + u'_' + QString::number(n) + suffix;
@@ -71,8 +86,8 @@ bool append_raw_block(o_channel &channel, int size, QString &error)
     }
     const qint64 end = file.pos();
     if (file.write(reinterpret_cast<const char *>(channel.rawdat.data()), size) != size) {
-        error = QStringLiteral("Cannot write recording %1: %2")
-                    .arg(describe(file), file.errorString());
+        error =
+            QStringLiteral("Cannot write recording %1: %2").arg(describe(file), file.errorString());
         file.resize(end);
         file.close();
         return false;
@@ -80,14 +95,21 @@ bool append_raw_block(o_channel &channel, int size, QString &error)
     return true;
 }
 
-std::optional<std::int32_t> recording_block_size(const QString &name)
+QString replay_refusal(const QString &name)
 {
     QFile file(name);
     std::int32_t field = 0;
     if (!file.open(QIODevice::ReadOnly) ||
         file.read(reinterpret_cast<char *>(&field), sizeof field) != sizeof field)
-        return std::nullopt;
-    return qFromLittleEndian(field);
+        return QStringLiteral("Recording %1 cannot be read").arg(describe(file));
+    if (const std::int32_t size = qFromLittleEndian(field); size != datablock_size)
+        return QStringLiteral("Recording %1 holds blocks of %2 bytes; only %3 can be read")
+            .arg(describe(file))
+            .arg(size)
+            .arg(datablock_size);
+    if (file.size() - file.pos() < datablock_size)
+        return QStringLiteral("Recording %1 holds no whole block").arg(describe(file));
+    return {};
 }
 
 bool read_recording_block(o_channel &channel, QString &error)

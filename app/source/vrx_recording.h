@@ -11,9 +11,9 @@ struct o_channel;
 // Raw recordings (".vrxraw"): the block size as a 32-bit little-endian integer, then whole
 // blocks exactly as the board sent them. Only blocks of datablock_size bytes are accepted.
 
-// The name of channel n's recording in folder: the short date and the long time of locale,
-// "_", n and ".vrxraw", with every ':' turned into '.' and every character other than
-// , - . 0-9 A-Z _ a-z removed.
+// The name of channel n's recording in folder: the short date and the long time of locale
+// (without the time zone), "_", n and ".vrxraw", with every ':' turned into '.' and every character
+// other than , - . 0-9 A-Z _ a-z removed.
 QString recording_name(const QString &folder, const QDateTime &when, int channel,
                        const QLocale &locale = QLocale());
 
@@ -27,8 +27,9 @@ QString free_recording_name(const QString &name);
 // only in part is cut off again and the recording is closed, so it keeps whole blocks.
 bool append_raw_block(o_channel &channel, int size, QString &error);
 
-// The block size stored in a recording, or nothing when the file cannot be read.
-std::optional<std::int32_t> recording_block_size(const QString &file);
+// Why the recording cannot be replayed: it cannot be read, holds blocks of another size than
+// datablock_size, or not one whole block. Empty when it can be replayed.
+QString replay_refusal(const QString &file);
 
 // Reads the next block of the recording fsim into rawdat. Opens the recording (read only)
 // when it is not open, which restarts the block count; closes it after its last whole block,

@@ -27,4 +27,22 @@ void BM_FftCalcBlock(benchmark::State &state)
 }
 BENCHMARK(BM_FftCalcBlock)->Arg(1024)->Arg(256)->Arg(4096);
 
+// The pulse rate's transform: a 10 s time course of 195 points, padded to four times that.
+void BM_FftCalcPulseCourse(benchmark::State &state)
+{
+    const int n = 195;
+    std::vector<float> course(n + 1), zeros(n + 1);
+    for (int t = 0; t < n; ++t)
+        course[t] = static_cast<float>(std::sin(0.4 * t) + 0.3 * std::sin(0.8 * t));
+    fft_create(2);
+    const fft_vector &mag = *fft_vecmag(2);
+    for (auto _ : state) {
+        fft_calc(2, course.data(), zeros.data(), course.data(), zeros.data(), 0, n, 0.0512f);
+        benchmark::DoNotOptimize(mag.data());
+        benchmark::ClobberMemory();
+    }
+    fft_free();
+}
+BENCHMARK(BM_FftCalcPulseCourse);
+
 } // namespace

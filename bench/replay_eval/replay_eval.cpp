@@ -1,9 +1,16 @@
 // replay_eval RECORDING [--csv FILE]
 //
-// Runs a recording through the measurement run as fast as it can (no replay pacing), with the
-// layout defaults, until every block has been evaluated once, and prints the speed. With --csv
-// it writes one line per evaluated block: block,intensity,noise,fmean,fmaxp,fmaxn,fmax
-// (V²/s and kHz, "." decimals).
+// Runs a recording once through the measurement run as fast as it can (no replay pacing), with
+// the layout defaults: one pass per block of the file, after the 11 priming blocks the run
+// reads first. Prints how many blocks were read, evaluated and shown, how many a PW timing
+// error (E1/E2, or a timing state the board does not define) hid, and the speed. Hidden blocks
+// are no failure; the exit status is 1 when the recording cannot be replayed, a pass read no
+// block, or the CSV cannot be written, and 2 on a wrong command line.
+//
+// With --csv it writes one line per shown block: block,intensity,noise,fmean,fmaxp,fmaxn,fmax
+// (V²/s and kHz, "." decimals), block being the block's index in the file. The intensity is
+// the run's, which it takes from the previous pass's magnitudes: each line's intensity is that
+// of the block read before it (for the first pass, what the previous run left: zeros).
 
 #include "headless_window.h"
 #include "k_vrxflowdata.h"
@@ -49,12 +56,8 @@ int main(int argc, char **argv)
     if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--csv"))
         return usage();
     const QString recording = QString::fromLocal8Bit(argv[1]);
-    const qint64 bytes = QFileInfo(recording).size();
-    const qint64 blocks = bytes > 4 ? (bytes - 4) / datablock_size : 0;
-    if (blocks <= 0) {
-        std::cerr << "replay_eval: " << argv[1] << " holds no block\n";
-        return 1;
-    }
+    // Whole blocks in the file; the run refuses a recording without one.
+    const qint64 blocks = std::max<qint64>(0, (QFileInfo(recording).size() - 4) / datablock_size);
     std::ofstream csv;
     if (argc == 4) {
         csv.open(argv[3], std::ios::trunc);
@@ -67,45 +70,62 @@ int main(int argc, char **argv)
 
     MeasurementSetup setup(MeasurementSetup::MessageTexts::fill);
     setup.source().simslow = false;
+    const auto blocks_read = [&setup]() { return setup.source().channel[0].blockcount; };
     HeadlessWindow window;
     attach_run_window(window);
     window.settings.rg_source = 1;
     window.settings.sv_simul = recording;
 
     using clock = std::chrono::steady_clock;
-    clock::time_point first;
-    window.on_values = [&]() {
-        const qint64 k = qint64(window.blocks_shown) - 1;
-        if (k == 0)
-            first = clock::now();
-        if (csv.is_open()) {
-            const SpectrumValues &v = spektrum->values;
-            csv << (priming_blocks + k) % blocks << ',';
-            for (const float value : {intensity, v.noise, v.fmean, v.fmaxp, v.fmaxn})
-                put(csv, value), csv << ',';
-            put(csv, v.fmax);
-            csv << '\n';
-        }
-        if (k + 1 == blocks)
+    clock::time_point first, last;
+    qint64 passes = 0; // the loop pumps once per pass
+    window.on_pump = [&]() {
+        if (!measuring)
+            return;
+        last = clock::now();
+        if (++passes == 1)
+            first = last;
+        if (passes >= blocks)
             window.release_start();
     };
+    window.on_values = [&]() {
+        if (!csv.is_open())
+            return;
+        const SpectrumValues &v = spektrum->values;
+        csv << (blocks_read() - 1) % std::uint64_t(blocks) << ',';
+        for (const float value : {intensity, v.noise, v.fmean, v.fmaxp, v.fmaxn})
+            put(csv, value), csv << ',';
+        put(csv, v.fmax);
+        csv << '\n';
+    };
     window.press_start();
-    const double seconds = std::chrono::duration<double>(clock::now() - first).count();
     detach_run_window(window);
 
-    for (const QString &text : window.shown)
+    int status = 0;
+    for (const QString &text : window.shown) {
         std::cerr << "replay_eval: " << text.toStdString() << '\n';
-    if (window.blocks_shown != std::uint64_t(blocks)) {
-        std::cerr << "replay_eval: evaluated " << window.blocks_shown << " of " << blocks
-                  << " blocks\n";
-        return 1;
+        status = 1;
     }
-    const double rate = seconds > 0 ? double(blocks) / seconds : 0;
-    std::printf("%lld blocks in %.3f s: %.0f blocks/s, %.0f x real time\n",
-                static_cast<long long>(blocks), seconds, rate, rate * block_seconds);
+    if (passes == 0)
+        return 1;
+    const qint64 evaluated = qint64(window.blocks_evaluated);
+    const qint64 hidden = evaluated - qint64(window.blocks_shown);
+    std::printf("%lld blocks read, %lld evaluated, %lld shown, %lld hidden by a PW timing error "
+                "(E1/E2) or an unknown timing state\n",
+                static_cast<long long>(blocks_read()), static_cast<long long>(evaluated),
+                static_cast<long long>(window.blocks_shown), static_cast<long long>(hidden));
+    if (evaluated < passes) {
+        std::cerr << "replay_eval: " << passes - evaluated << " of " << passes
+                  << " passes read no block: " << setup.source().last_error.toStdString() << '\n';
+        status = 1;
+    }
+    const double seconds = std::chrono::duration<double>(last - first).count();
+    const double rate = seconds > 0 ? double(passes - 1) / seconds : 0;
+    std::printf("%lld passes in %.3f s: %.0f blocks/s, %.0f x real time\n",
+                static_cast<long long>(passes), seconds, rate, rate * block_seconds);
     if (csv.is_open() && !csv.flush()) {
         std::cerr << "replay_eval: cannot write " << argv[3] << '\n';
-        return 1;
+        status = 1;
     }
-    return 0;
+    return status;
 }

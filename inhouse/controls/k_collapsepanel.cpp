@@ -56,6 +56,15 @@ void Tcollapse::set_Collapsed(bool value)
         do_expand();
 }
 
+void Tcollapse::resize_panel()
+{
+    const bool folded = IsCollapsed;
+    set_Collapsed(true);
+    set_Collapsed(false);
+    set_Collapsed(folded);
+    set_Collapsed(IsCollapsed);
+}
+
 void Tcollapse::set_Collapsedenabled(bool value)
 {
     fcollapsenabeled = value;
@@ -165,8 +174,8 @@ QSize Tcollapse::fitted_size() const
 bool Tcollapse::eventFilter(QObject *watched, QEvent *event)
 {
     // The header button stays square whatever height the header gives it.
-    if (watched == fcollapser && event->type() == QEvent::Resize
-        && fcollapser->width() != fcollapser->height())
+    if (watched == fcollapser && event->type() == QEvent::Resize &&
+        fcollapser->width() != fcollapser->height())
         fcollapser->resize(fcollapser->height(), fcollapser->height());
     return TFlatPanel::eventFilter(watched, event);
 }

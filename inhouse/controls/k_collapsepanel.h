@@ -74,6 +74,9 @@ public:
     // The click leaves autosize off while the panel is folded and restores it when the panel
     // is open afterwards, so a panel folded and opened by clicks ends without it.
     void CollapserClick(QObject *sender);
+    // One fold and open cycle that ends in the present state, so that the heights are worked
+    // out anew (named so as not to hide QWidget::resize).
+    void resize_panel();
     // Loads (raus false) or stores Collapsed under "<name>_collapsed" in section.
     void regwrite(bool raus, const QString &section);
 

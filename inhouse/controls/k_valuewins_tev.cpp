@@ -365,11 +365,17 @@ bool Tev::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::FocusIn) {
         // Coming back from another window is no entering of the field.
-        if (!is_activation(static_cast<QFocusEvent *>(event)))
-            refresh_it();
+        if (!is_activation(static_cast<QFocusEvent *>(event))) {
+            if (onenter)
+                onenter(this);
+            else
+                refresh_it();
+        }
     } else if (event->type() == QEvent::FocusOut) {
-        if (!is_activation(static_cast<QFocusEvent *>(event)))
-            commit(false);
+        if (!is_activation(static_cast<QFocusEvent *>(event))) {
+            commit(false); // refreshes the display too
+            fire(onexit, this);
+        }
     }
     return false; // the edit handles its keys as usual
 }

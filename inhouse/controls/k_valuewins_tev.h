@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anchors.h"
 #include "control_events.h"
 #include "dock_layout.h"
 #include "persistent_control.h"
@@ -48,6 +49,7 @@ class Tev : public QWidget, public TPersistentControl
     Q_PROPERTY(bool stepable READ stepable WRITE setstepable)
     Q_PROPERTY(TColor color READ color WRITE setcolor)
     Q_PROPERTY(TAlign align READ align WRITE setalign)
+    Q_PROPERTY(int anchors READ anchors WRITE setanchors)
     Q_PROPERTY(m_anaus reg_read READ reg_read WRITE set_reg_read)
     Q_PROPERTY(m_anaus reg_write READ reg_write WRITE set_reg_write)
 
@@ -83,6 +85,8 @@ public:
     void setcolor(TColor value);
     TAlign align() const { return align_of(this); }
     void setalign(TAlign value) { dock(this, value); }
+    TAnchors anchors() const { return anchors_of(this); }
+    void setanchors(TAnchors value) { set_anchors(this, value); }
 
     // Key = the control's name; read with the current value as default, through the setter.
     void regwrite(bool raus, const QString &section) override;
@@ -99,6 +103,10 @@ public:
     QLabel *caption_label() const { return ftext; }
 
     TNotifyEvent valuechanged;
+    // The focus entering or leaving the entry (not another window's activation). Assigned,
+    // they take the place of the entry's own display refresh; leaving still commits first.
+    TNotifyEvent onenter;
+    TNotifyEvent onexit;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

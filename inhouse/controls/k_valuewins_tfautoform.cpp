@@ -278,7 +278,7 @@ void TFautoform::Resizing(Qt::WindowStates)
 void TFautoform::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // A window loaded maximised becomes so on the screen only now, after the platform placed it.
+    // A window loaded maximised becomes so on the screen only now, once the platform placed it.
     if (!event->spontaneous() && (windowState() & Qt::WindowMaximized))
         QMetaObject::invokeMethod(
             this, [this] { Resizing(windowState()); }, Qt::QueuedConnection);

@@ -81,7 +81,8 @@ public:
     TNotifyEvent OnCreate;
 
 protected:
-    // Maximised, the window lies one pixel inside the work area of its monitor.
+    // Maximised, the window lies one pixel inside the work area of its monitor. Placing it
+    // ends Qt's maximised state (a window manager keeps maximised windows in its own place).
     virtual void Resizing(Qt::WindowStates State);
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

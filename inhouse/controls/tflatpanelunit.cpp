@@ -2,7 +2,10 @@
 
 #include "flatutilitys.h"
 
+#include <QApplication>
 #include <QChildEvent>
+#include <QDrag>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -25,7 +28,64 @@ TFlatPanel::TFlatPanel(QWidget *parent)
 {
     flayout->set_inset(1); // children stay inside the frame
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true); // whether a drop is taken is OnDragOver's answer
     setGeometry(0, 0, 185, 41);
+    connect(qApp, &QApplication::focusChanged, this, &TFlatPanel::focus_moved);
+}
+
+TColor TFlatPanel::Color() const
+{
+    return fparent_color ? to_tcolor(palette().color(QPalette::Window)) : fcolor;
+}
+
+void TFlatPanel::setParentColor(bool value)
+{
+    if (value == fparent_color)
+        return;
+    fparent_color = value;
+    // Following: the palette's own window colour goes, so the parent's shows through to the
+    // panel and its children; else the panel's own colour comes back.
+    QPalette p;
+    const QPalette own = palette();
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = static_cast<QPalette::ColorGroup>(g);
+            const auto role = static_cast<QPalette::ColorRole>(r);
+            if (own.isBrushSet(group, role) && !(value && role == QPalette::Window))
+                p.setBrush(group, role, own.brush(group, role));
+        }
+    if (!value)
+        p.setColor(QPalette::Window, to_qcolor(fcolor));
+    setPalette(p);
+    update();
+}
+
+void TFlatPanel::BeginDrag()
+{
+    auto *data = new QMimeData;
+    if (OnStartDrag)
+        OnStartDrag(this, *data);
+    QDrag drag(this);
+    drag.setMimeData(data);
+    drag.exec(Qt::MoveAction | Qt::CopyAction);
+    QObject *const target = drag.target();
+    QPoint at;
+    if (auto *w = qobject_cast<QWidget *>(target))
+        at = w->mapFromGlobal(QCursor::pos());
+    fire(OnEndDrag, this, target, at.x(), at.y());
+}
+
+void TFlatPanel::focus_moved(QWidget *old, QWidget *now)
+{
+    // Another window taking or giving back the focus moves it from or to nowhere.
+    if (!old || !now || old->window() != now->window())
+        return;
+    const bool was_in = old == this || isAncestorOf(old);
+    const bool is_in = now == this || isAncestorOf(now);
+    if (is_in && !was_in)
+        fire(OnEnter, this);
+    else if (was_in && !is_in)
+        fire(OnExit, this);
 }
 
 void TFlatPanel::setTransparent(bool value)
@@ -53,6 +113,7 @@ void TFlatPanel::setCaption(const QString &value)
 void TFlatPanel::setColor(TColor value)
 {
     fcolor = value;
+    fparent_color = false;
     // Children that follow their parent's colour read it from the palette.
     QPalette p = palette();
     p.setColor(QPalette::Window, to_qcolor(value));
@@ -170,7 +231,7 @@ void TFlatPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!ftransparent)
-        painter.fillRect(rect(), to_qcolor(fcolor));
+        painter.fillRect(rect(), to_qcolor(Color()));
     paint_bevel_rings(painter, rect(), fcolor_highlight, fcolor_shadow, 1);
 
     const Qt::Alignment horizontal = falignment == taLeftJustify    ? Qt::AlignLeft
@@ -228,4 +289,36 @@ void TFlatPanel::mouseDoubleClickEvent(QMouseEvent *event)
     fire_mouse(OnMouseDown, this, event);
     if (event->button() == Qt::LeftButton)
         fire(OnDblClick, this);
+}
+
+void TFlatPanel::drag_over(QDragMoveEvent *event, TDragState state)
+{
+    bool accept = false;
+    const QPoint at = event->position().toPoint();
+    fire(OnDragOver, this, event->source(), at.x(), at.y(), state, accept);
+    event->setAccepted(accept);
+}
+
+void TFlatPanel::dragEnterEvent(QDragEnterEvent *event)
+{
+    drag_over(event, dsDragEnter);
+}
+
+void TFlatPanel::dragMoveEvent(QDragMoveEvent *event)
+{
+    drag_over(event, dsDragMove);
+}
+
+void TFlatPanel::dragLeaveEvent(QDragLeaveEvent *)
+{
+    bool accept = false;
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    fire(OnDragOver, this, nullptr, at.x(), at.y(), dsDragLeave, accept);
+}
+
+void TFlatPanel::dropEvent(QDropEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    fire(OnDragDrop, this, event->source(), at.x(), at.y());
+    event->acceptProposedAction();
 }

@@ -8,9 +8,33 @@
 #include <QWidget>
 
 class DockLayout;
+class QMimeData;
+
+// Where a drag is, relative to a control it passes over.
+enum TDragState
+{
+    dsDragEnter,
+    dsDragLeave,
+    dsDragMove
+};
+// A drag over the control: the handler sets accept to take a drop there. source is the control
+// the drag started from (null when it came from outside the program).
+using TDragOverEvent = std::function<void(QObject *sender, QObject *source, int x, int y,
+                                          TDragState state, bool &accept)>;
+using TDragDropEvent = std::function<void(QObject *sender, QObject *source, int x, int y)>;
+// A drag starting from the control: the handler fills what it carries.
+using TStartDragEvent = std::function<void(QObject *sender, QMimeData &data)>;
+// The drag from the control ended over target (null when it was not dropped on a control of
+// the program); x, y in the target's coordinates.
+using TEndDragEvent = std::function<void(QObject *sender, QObject *target, int x, int y)>;
 
 // Horizontal placement of a caption.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TAlignment
+{
+    taLeftJustify,
+    taRightJustify,
+    taCenter
+};
 
 // A panel that paints itself flat: a background in Color (or nothing, so that the parent shows
 // through, when Transparent), a one-pixel frame in ColorHighLight (top, left) and ColorShadow
@@ -24,6 +48,7 @@ class TFlatPanel : public QWidget
     Q_PROPERTY(TColor ColorShadow READ ColorShadow WRITE setColorShadow)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(TColor Color READ Color WRITE setColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE setParentColor)
     Q_PROPERTY(TAlignment Alignment READ Alignment WRITE setAlignment)
     Q_PROPERTY(TAlign Align READ Align WRITE setAlign)
     Q_PROPERTY(QMargins padding READ padding WRITE setPadding)
@@ -43,8 +68,11 @@ public:
 
     QString Caption() const { return fcaption; }
     void setCaption(const QString &value);
-    TColor Color() const { return fcolor; }
+    // Follows the parent's colour while ParentColor is set; setting a colour ends that.
+    TColor Color() const;
     void setColor(TColor value);
+    bool ParentColor() const { return fparent_color; }
+    void setParentColor(bool value);
     TAlignment Alignment() const { return falignment; }
     void setAlignment(TAlignment value);
 
@@ -62,9 +90,20 @@ public:
     bool autosize() const { return fautosize; }
     void setautosize(bool value);
 
+    // Starts a drag from the panel (OnStartDrag, then the drag, then OnEndDrag).
+    void BeginDrag();
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TNotifyEvent OnResize;
+    // The focus entering the panel or one of its controls from elsewhere in the same window,
+    // or leaving them for elsewhere in the window; switching windows is neither.
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseMove;
     TMouseEvent OnMouseUp;
@@ -87,13 +126,21 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    void focus_moved(QWidget *old, QWidget *now);
+    void drag_over(QDragMoveEvent *event, TDragState state);
+
     bool ftransparent = false;
     TColor fcolor_highlight;
     TColor fcolor_shadow;
     QString fcaption;
     TColor fcolor = clBtnFace;
+    bool fparent_color = false;
     TAlignment falignment = taCenter;
     DockLayout *flayout;
     bool fclicking = false;

@@ -261,17 +261,20 @@ void TPages::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Plus:
     case Qt::Key_Equal:
     case Qt::Key_Minus:
-        if (event->modifiers() & Qt::ControlModifier) {
-            fZoomIn = event->key() != Qt::Key_Minus;
-            ZoomAtPoint(mapFromGlobal(QCursor::pos()), fZoomIn);
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            QWidget::keyPressEvent(event);
+            return;
         }
+        fZoomIn = event->key() != Qt::Key_Minus;
+        ZoomAtPoint(mapFromGlobal(QCursor::pos()), fZoomIn);
         break;
     default:
-        break;
+        // Not the scroll area's handling, which would scroll a second time: other keys go on
+        // to the window (Esc closes the preview).
+        QWidget::keyPressEvent(event);
+        return;
     }
-    // The scroll area's own key handling would scroll a second time; other keys go on to the
-    // window (Esc closes it).
-    QWidget::keyPressEvent(event);
+    event->accept();
 }
 
 void TPages::wheelEvent(QWheelEvent *event)

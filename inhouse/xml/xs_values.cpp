@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -171,8 +172,12 @@ QVariant text_to_value(const QString &text, int code, bool xs_normalization)
             conversion_error(text, code);
         return v;
     }
-    case xs_single:
-        return static_cast<float>(xs_to_float(text));
+    case xs_single: {
+        const double v = xs_to_float(text);
+        if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+            conversion_error(text, code);
+        return static_cast<float>(v);
+    }
     case xs_double:
     case xs_currency:
         return xs_to_float(text);

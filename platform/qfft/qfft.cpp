@@ -55,6 +55,7 @@ struct FftChannel
     fft_vector x;
     fft_vector mag;
     int anz = 0;
+    double spacing = 0; // of the lines in x
 
     Transform &transform(int n)
     {
@@ -95,13 +96,15 @@ void compute_spectrum(FftChannel &ch, const float *re, const float *im, int n, d
     // bin i - lines/2: the negative ones first, then 0 and the positive ones. From 0 Hz, line
     // i holds bin i. The extra last entry repeats line 0 one period higher.
     const auto out = tr.plan.output();
-    const int first_bin = ch.from_zero ? 0 : lines / 2;
     const int negatives = ch.from_zero ? 0 : lines / 2;
     const int rest = lines - negatives;
-    ch.x.resize(lines + 1);
-    ch.mag.resize(lines + 1);
-    for (int i = 0; i <= lines; ++i)
-        ch.x[i] = static_cast<float>((i - first_bin) * spacing);
+    if (ch.anz != lines || ch.spacing != spacing || ch.x.size() != std::size_t(lines) + 1) {
+        ch.x.resize(lines + 1);
+        ch.mag.resize(lines + 1);
+        for (int i = 0; i <= lines; ++i)
+            ch.x[i] = static_cast<float>((i - negatives) * spacing);
+        ch.spacing = spacing;
+    }
     for (int i = 0; i < negatives; ++i)
         ch.mag[i] = line_magnitude(out[rest + i], tr.scale);
     for (int i = 0; i < rest; ++i)

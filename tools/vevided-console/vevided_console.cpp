@@ -2,7 +2,10 @@
 //
 // The measurement run without a window: measures on the board when one answers, else takes
 // the simulation offer itself and replays a recording in real time, and prints once a second
-// the time, fmean, fmax, intensity, pulse rate and RI. Exits 0 when the run went through.
+// the time and the fmean, fmax, intensity, pulse rate and RI of the last block shown ("-" when
+// none was shown in that second), the warning and error line whenever it changes, and at the
+// end how many blocks were read, shown and hidden by a PW timing error (E1/E2). Exits 0 when
+// the run went through and showed values.
 
 #include "headless_window.h"
 #include "k_vrxflowdata.h"
@@ -106,13 +109,28 @@ void print_heading()
     out().flush();
 }
 
-void print_values(double seconds, const HeadlessWindow &window)
+// The values of the last shown block.
+struct Shown
 {
-    const SpectrumValues &v = spektrum->values;
-    out() << fixed(seconds, 7, 1) << fixed(v.fmean, 8, 2) << fixed(v.fmax, 8, 2)
-          << fixed(intensity, 12, 1) << fixed(window.pulse * 60.0, 8, 1) << fixed(window.ri, 8, 3)
-          << '\n';
+    float fmean = 0, fmax = 0, intensity = 0, pulse = 0, ri = 0;
+};
+
+void print_values(double seconds, const std::optional<Shown> &v)
+{
+    out() << fixed(seconds, 7, 1);
+    if (v)
+        out() << fixed(v->fmean, 8, 2) << fixed(v->fmax, 8, 2) << fixed(v->intensity, 12, 1)
+              << fixed(v->pulse * 60.0, 8, 1) << fixed(v->ri, 8, 3) << '\n';
+    else
+        out() << "       -       -           -       -       -\n";
     out().flush();
+}
+
+// The warning and error entries switched on, in table order.
+QString message_line(const HeadlessWindow &window)
+{
+    const QString line = window.message_line().replace(u'\r', QLatin1String("; "));
+    return line.isEmpty() ? QStringLiteral("none") : line;
 }
 
 // The source the run measures on, once it has started.
@@ -161,6 +179,12 @@ int main(int argc, char **argv)
     const auto run_ms = static_cast<qint64>(options->seconds * 1000);
     qint64 next_line_ms = 1000;
     bool started = false;
+    std::optional<Shown> last_shown; // since the last line
+    QString messages_shown;
+    window.on_values = [&]() {
+        const SpectrumValues &v = spektrum->values;
+        last_shown = Shown{v.fmean, v.fmax, intensity, window.pulse, window.ri};
+    };
     window.on_pump = [&]() {
         if (stop_requested)
             window.release_start();
@@ -171,9 +195,14 @@ int main(int argc, char **argv)
             clock.start();
             print_source();
         }
+        if (const QString line = message_line(window); line != messages_shown) {
+            messages_shown = line;
+            out() << "Warnings and errors: " << line << '\n';
+        }
         const qint64 now = clock.elapsed();
         if (now >= next_line_ms || now >= run_ms) {
-            print_values(now / 1000.0, window);
+            print_values(now / 1000.0, last_shown);
+            last_shown.reset();
             next_line_ms = (now / 1000 + 1) * 1000;
         }
         if (now >= run_ms)
@@ -184,9 +213,18 @@ int main(int argc, char **argv)
     for (const QString &message : window.shown)
         err() << "vevided-console: " << one_line(message) << '\n';
     int status = window.shown.empty() ? 0 : 1;
+    const std::uint64_t read = source.channel.empty() ? 0 : source.channel[0].blockcount;
+    const std::uint64_t hidden = window.blocks_evaluated - window.blocks_shown;
+    if (started)
+        out() << "Blocks: " << read << " read, " << window.blocks_shown << " shown, " << hidden
+              << " hidden by a PW timing error (E1/E2)\n";
     if (status == 0 && window.blocks_shown == 0) {
-        err() << "vevided-console: no block came "
-              << (source.sim ? "from the recording" : "from the board") << '\n';
+        const char *from = source.sim ? "from the recording" : "from the board";
+        if (read == 0)
+            err() << "vevided-console: no block read " << from << '\n';
+        else
+            err() << "vevided-console: no block shown: " << read << " blocks read " << from << ", "
+                  << hidden << " hidden by a PW timing error (E1/E2)\n";
         status = 1;
     }
     detach_run_window(window);

@@ -315,6 +315,8 @@ TEST_F(Preview, TenFailuresSaveThePictureElevenOfferRetryOrCancel)
         showings = 0;
         steps.push_back([&](Tf_Preview &w) {
             EXPECT_TRUE(w.ui.cp_selection->isVisible());
+            EXPECT_EQ(w.ui.cp_selection->x(), w.width() / 2 - w.ui.cp_selection->width() / 2);
+            EXPECT_EQ(w.ui.cp_selection->y(), w.height() / 3 - w.ui.cp_selection->height() / 2);
             EXPECT_FALSE(w.ui.ToolBar1->isVisible());
             EXPECT_EQ(w.ui.l_error->text().contains(bitmap + " was not written"), !r.writable);
             EXPECT_EQ(QFile::exists(bitmap), r.writable);
@@ -420,6 +422,7 @@ TEST_F(Preview, ADiagramFramePrintedToPdfShownAndSaved)
     QFile::remove(saved);
     messages->cancel_file();
     messages->answer_file(printed);
+    messages->cancel_file();
     messages->answer_file(saved, 0);
     steps.push_back([&](Tf_Preview &w) {
         EXPECT_EQ(w.status_panels[2]->text(), "PDF file  -  A4 (297 x 210mm)");
@@ -430,14 +433,22 @@ TEST_F(Preview, ADiagramFramePrintedToPdfShownAndSaved)
         click(w.ui.btnPrint);
         EXPECT_FALSE(w.isVisible());
     });
-    steps.push_back([](Tf_Preview &w) { click(w.ui.btnsave); });
+    steps.push_back([](Tf_Preview &w) {
+        click(w.ui.btnPrint); // proposes the last file; cancelled
+        EXPECT_TRUE(w.isVisible());
+        click(w.ui.btnsave);
+    });
     print_bitmap(grab);
     print_bitmap(grab);
 
     ASSERT_EQ(messages->boxes.size(), 2u);
     EXPECT_EQ(messages->boxes[0].text, "Image succesfull printed");
     EXPECT_EQ(messages->file_requests[0].filters, QStringList("PDF (*.pdf)"));
-    EXPECT_EQ(messages->file_requests[1].file_name, ""); // nothing chosen before
+    ASSERT_EQ(messages->file_requests.size(), 4u);
+    EXPECT_EQ(messages->file_requests[1].file_name, "");
+    EXPECT_EQ(
+        QDir(messages->file_requests[2].folder).filePath(messages->file_requests[2].file_name),
+        printed);
     QFile pdf_file(printed);
     ASSERT_TRUE(pdf_file.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf_file.readAll();
@@ -446,4 +457,35 @@ TEST_F(Preview, ADiagramFramePrintedToPdfShownAndSaved)
     EXPECT_EQ(head_of(saved, 4), "\x89PNG");
     EXPECT_EQ(QImage(saved).size(), grab.size());
     EXPECT_EQ(QImage(output_file("preview.png")).isNull(), false);
+}
+
+TEST_F(Preview, StoredMarginsBuildThePageWhileTheWindowIsCreated)
+{
+    const QImage source = picture(40, 20);
+    print_source = &source;
+    {
+        Tf_Preview w; // nothing stored: nothing built
+        EXPECT_EQ(w.Pages1->PageCount(), 0);
+    }
+    write_ini("[f_Preview]\nevp_border_1=20\n");
+    {
+        Tf_Preview w;
+        ASSERT_EQ(w.Pages1->PageCount(), 1);
+        EXPECT_EQ(image_target(w).left(), mm_to_px(20));
+        EXPECT_FALSE(w.isVisible());
+    }
+    print_source = nullptr;
+}
+
+TEST_F(Preview, APictureWithoutAreaIsAFailedBuild)
+{
+    steps.push_back([](Tf_Preview &w) {
+        EXPECT_TRUE(w.ui.cp_selection->isVisible());
+        EXPECT_TRUE(w.ui.l_error->text().contains("was not written"));
+        w.ui.rg_selection->setItemIndex(1);
+        w.close();
+    });
+    const QImage empty(0, 20, QImage::Format_RGB32);
+    print_bitmap(empty);
+    EXPECT_EQ(showings, 1);
 }

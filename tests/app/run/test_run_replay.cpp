@@ -87,19 +87,41 @@ TEST_F(ReplayRun, MissingRecordingCanBeReplacedOrEndsTheStart)
     EXPECT_EQ(window.blocks_shown, 3u);
 }
 
-TEST_F(ReplayRun, RecordingOfOtherBlocksIsRefusedWithItsReason)
+TEST_F(ReplayRun, RecordingThatCannotBeReplayedIsRefusedWithItsReason)
 {
-    const QString odd = dir.filePath(QStringLiteral("odd.vrxraw"));
-    QFile file(odd);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\x20\x00\x00", 4) + QByteArray(3 * 8192, '\0'));
-    file.close();
-    window.settings.rg_source = 1;
-    window.settings.sv_simul = odd;
-    window.press_start();
-    ASSERT_EQ(window.shown.size(), 2u);
-    EXPECT_TRUE(window.shown[0].contains(QLatin1String("8192"))) << window.shown[0].toStdString();
-    EXPECT_EQ(window.shown[1], QStringLiteral("Can not start measure"));
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+    };
+    const QByteArray size_field("\x40\x18\x00\x00", 4);
+    const Case cases[] = {
+        {"blocks of 8192 bytes", QByteArray("\x00\x20\x00\x00", 4) + QByteArray(3 * 8192, '\0'),
+         "8192"},
+        {"only the size field", size_field, "no whole block"},
+        {"one byte short of a block", size_field + QByteArray(datablock_size - 1, '\0'),
+         "no whole block"},
+        {"no size field", QByteArray("\x40\x18", 2), "cannot be read"},
+    };
+    for (const Case &c : cases) {
+        const QString name = dir.filePath(QString::fromLatin1(c.what));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        window.shown.clear();
+        window.settings.rg_source = 1;
+        window.settings.sv_simul = name;
+        stop_after(3); // a run that started ends, so that the test fails rather than hangs
+        window.press_start();
+        ASSERT_EQ(window.shown.size(), 2u) << c.what;
+        EXPECT_TRUE(window.shown[0].contains(QLatin1String(c.reason)))
+            << c.what << ": " << window.shown[0].toStdString();
+        EXPECT_EQ(window.shown[1], QStringLiteral("Can not start measure"));
+        EXPECT_FALSE(window.start) << c.what;
+        EXPECT_EQ(window.blocks_shown, 0u) << c.what;
+    }
 }
 
 TEST_F(ReplayRun, StartDuringARunIsIgnored)

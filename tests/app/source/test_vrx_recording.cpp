@@ -16,9 +16,9 @@ TEST(RecordingName, FollowsTheLocaleAndKeepsOnlyPlainCharacters)
         const char *name;
     };
     const Case cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), 0, "07.03.26_09.05.04UTC_0.vrxraw"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), 0, "3726_9.05.04AMUTC_0.vrxraw"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), 2, "3726_9.05.04AMUTC_2.vrxraw"},
+        {QLocale(QLocale::German, QLocale::Germany), 0, "07.03.26_09.05.04_0.vrxraw"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 0, "3726_9.05.04AM_0.vrxraw"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 2, "3726_9.05.04AM_2.vrxraw"},
     };
     for (const Case &c : cases) {
         const QString name = recording_name(QStringLiteral("/tmp/x/data"), when, c.channel, c.locale);

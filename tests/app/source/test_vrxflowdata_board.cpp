@@ -48,8 +48,8 @@ protected:
         ASSERT_EQ(bytes.size(), qsizetype(4 + blocks * datablock_size));
         EXPECT_EQ(bytes.left(4), QByteArray("\x40\x18\x00\x00", 4));
         for (std::uint64_t k = 0; k < blocks; ++k) {
-            const auto *block = reinterpret_cast<const std::uint8_t *>(bytes.constData()) + 4 +
-                                k * datablock_size;
+            const auto *block =
+                reinterpret_cast<const std::uint8_t *>(bytes.constData()) + 4 + k * datablock_size;
             BlockHeader header;
             std::copy_n(block, blockheader_size, header.begin());
             const std::uint64_t n = block_counter(header) - 1000;
@@ -136,4 +136,20 @@ TEST_F(BoardSourceTest, StopWithoutBlocksLeavesNoFile)
     vrx->stop_data(0);
     EXPECT_FALSE(QFileInfo::exists(vrx->channel[0].fraw->fileName()));
     EXPECT_FALSE(board().streaming());
+}
+
+// A board that went away after a run still has its entry and handle until the library scans
+// again: opening it must fail and switch to simulation, not report the stale entry as a board.
+TEST_F(BoardSourceTest, BoardUnpluggedAfterARunDoesNotOpen)
+{
+    ASSERT_TRUE(vrx->open(0));
+    ASSERT_TRUE(vrx->start_data(0));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(vrx->getdata(0)) << vrx->last_error.toStdString();
+    vrx->stop_data(0);
+    bus().unplug(index);
+    vrx->reset(1);
+    EXPECT_FALSE(vrx->open(0));
+    EXPECT_TRUE(vrx->sim);
+    EXPECT_TRUE(vrx->channel[0].serial.isEmpty());
 }

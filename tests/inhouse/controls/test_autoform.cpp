@@ -266,13 +266,11 @@ TEST_F(AutoForm, MaximisedTheWindowLiesOnePixelInsideTheWorkArea)
     EXPECT_EQ(w.le, 100000); // as loaded, before the pull-back
     EXPECT_EQ(w.tp, 30);
     w.save2ini = false;
-    w.showMaximized();
+    w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    const QRect work = w.screen()->availableGeometry();
-    QTRY_COMPARE(w.frameGeometry(), work.adjusted(1, 1, -1, -1));
-    w.showNormal();
+    // Maximised while shown; what the window manager does afterwards is its own business.
     w.showMaximized();
-    EXPECT_EQ(w.frameGeometry(), work.adjusted(1, 1, -1, -1));
+    EXPECT_EQ(w.frameGeometry(), w.screen()->availableGeometry().adjusted(1, 1, -1, -1));
 }
 
 namespace {

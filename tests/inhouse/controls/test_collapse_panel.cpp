@@ -1,5 +1,5 @@
-#include "k_fbutton.h"
 #include "hover_events.h"
+#include "k_fbutton.h"
 #include "owner_list.h"
 #include "quarn2014.h"
 
@@ -80,6 +80,36 @@ TEST(Tcollapse, FoldsToItsHeaderAndOpensToTheFormerHeightPaddingAndBorder)
     EXPECT_EQ(cp.padding(), QMargins(3, 4, 5, 6));
     EXPECT_EQ(cp.BorderWidth(), 2);
     EXPECT_EQ(events, 0); // the setter fires nothing
+}
+
+// resize_panel (Tcollapse's own resize, under a name that leaves QWidget::resize alone) runs
+// one fold and open cycle: the heights follow the header font again, the state stays.
+TEST(Tcollapse, ResizePanelWorksOutTheHeightsAgainAndKeepsTheState)
+{
+    for (const bool folded : {false, true}) {
+        SCOPED_TRACE(folded);
+        Tcollapse cp;
+        cp.resize(150, 200);
+        cp.set_headercaption("FFT");
+        QFont f = cp.headerfont();
+        f.setPointSize(8);
+        cp.set_headerfont(f);
+        cp.set_Collapsed(folded);
+        int events = 0;
+        cp.Oncollapse = [&](QObject *) { ++events; };
+        f.setPointSize(12);
+        cp.set_headerfont(f);
+        const int h = expected_header_height(f);
+        ASSERT_NE(cp.HeaderPanel()->height(), h);
+
+        cp.resize_panel();
+        EXPECT_EQ(cp.Collapsed(), folded);
+        EXPECT_EQ(cp.HeaderPanel()->height(), h);
+        EXPECT_EQ(cp.height(), folded ? h : 200);
+        EXPECT_EQ(events, 0);
+        cp.set_Collapsed(false);
+        EXPECT_EQ(cp.height(), 200);
+    }
 }
 
 TEST(Tcollapse, HeaderHeightFollowsTheRealPointSizeOfAPixelFont)
@@ -247,4 +277,24 @@ TEST(Tcollapse, EnabledSwitchesTheOwnersControlsInThePanelOnly)
     EXPECT_EQ(b_preload->State(), bsUp);
     EXPECT_FALSE(cb_auto->isEnabled());
     EXPECT_TRUE(frame->isEnabled());
+}
+
+// Tcp takes its colour from its parent while ParentColor is set.
+TEST(Tcp, ParentColorPaintsInTheParentsColour)
+{
+    TFPanel parent;
+    parent.resize(200, 200);
+    parent.setColor(clRed);
+    auto *cp = new Tcp(&parent);
+    cp->setGeometry(10, 10, 150, 150);
+    cp->setColor(clLime);
+    cp->setProperty("ParentColor", true);
+    EXPECT_TRUE(cp->ParentColor());
+    EXPECT_EQ(cp->Color(), clRed);
+    EXPECT_EQ(cp->grab().toImage().pixelColor(75, 100), to_qcolor(clRed));
+    parent.setColor(clBlue); // followed also later
+    EXPECT_EQ(cp->Color(), clBlue);
+    cp->setColor(clLime); // its own colour ends following
+    EXPECT_FALSE(cp->ParentColor());
+    EXPECT_EQ(cp->grab().toImage().pixelColor(75, 100), to_qcolor(clLime));
 }

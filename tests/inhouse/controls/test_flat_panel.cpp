@@ -1,6 +1,8 @@
 #include "quarn2014.h"
 #include "tflatpanelunit.h"
 
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -196,4 +198,138 @@ TEST(TFlatPanel, LayoutsSetPropertiesByNameFromPlainNumbers)
     EXPECT_TRUE(panel.setProperty("Alignment", int(taRightJustify)));
     EXPECT_EQ(panel.Alignment(), taRightJustify);
     EXPECT_EQ(panel.property("Color").value<TColor>(), TColor(0x112233));
+}
+
+TEST(TFlatPanel, EnterAndExitFollowTheFocusWithinTheWindow)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *outside = new QLineEdit(&window);
+    auto *panel = new TFlatPanel(&window);
+    panel->setGeometry(0, 40, 200, 100);
+    auto *inner1 = new QLineEdit(panel);
+    auto *inner2 = new QLineEdit(panel);
+    inner2->move(0, 40);
+    QStringList events;
+    panel->OnEnter = [&](QObject *sender) { events << (sender == panel ? "enter" : "?"); };
+    panel->OnExit = [&](QObject *sender) { events << (sender == panel ? "exit" : "?"); };
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    outside->setFocus();
+    events.clear();
+
+    QTest::mouseClick(inner1, Qt::LeftButton);
+    EXPECT_EQ(events, QStringList{"enter"});
+    QTest::keyClick(inner1, Qt::Key_Tab); // within the panel: nothing
+    EXPECT_TRUE(inner2->hasFocus());
+    EXPECT_EQ(events, QStringList{"enter"});
+
+    // Another window taking and giving back the focus is no leaving.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(inner2->hasFocus());
+    EXPECT_EQ(events, QStringList{"enter"});
+
+    QTest::mouseClick(outside, Qt::LeftButton);
+    EXPECT_EQ(events, (QStringList{"enter", "exit"}));
+}
+
+TEST(TFlatPanel, DragOverAsksTheHandlerAndDropReportsWhere)
+{
+    TFlatPanel panel;
+    panel.resize(100, 50);
+    QStringList events;
+    bool take = false;
+    panel.OnDragOver = [&](QObject *sender, QObject *, int x, int y, TDragState state,
+                           bool &accept) {
+        EXPECT_EQ(sender, &panel);
+        events << QString("over %1 %2,%3").arg(state).arg(x).arg(y);
+        accept = take;
+    };
+    panel.OnDragDrop = [&](QObject *, QObject *, int x, int y) {
+        events << QString("drop %1,%2").arg(x).arg(y);
+    };
+    QMimeData data;
+    data.setText("preset");
+    const auto send = [&](QEvent::Type type, QPoint at) {
+        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, {}, type);
+        QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+        QEvent *event = type == QEvent::Drop ? static_cast<QEvent *>(&drop) : &move;
+        QCoreApplication::sendEvent(&panel, event);
+        return event->isAccepted();
+    };
+    EXPECT_FALSE(send(QEvent::DragEnter, {5, 6}));
+    take = true;
+    EXPECT_TRUE(send(QEvent::DragEnter, {5, 6}));
+    EXPECT_TRUE(send(QEvent::DragMove, {7, 8}));
+    send(QEvent::Drop, {9, 10});
+    QDragLeaveEvent leave; // delivered by the platform's drag only: handed on directly
+    static_cast<QObject &>(panel).event(&leave);
+    ASSERT_EQ(events.size(), 5) << events.join("; ").toStdString();
+    EXPECT_EQ(events.mid(0, 4), (QStringList{QString("over %1 5,6").arg(dsDragEnter),
+                                             QString("over %1 5,6").arg(dsDragEnter),
+                                             QString("over %1 7,8").arg(dsDragMove), "drop 9,10"}));
+    EXPECT_TRUE(events[4].startsWith(QString("over %1").arg(dsDragLeave)));
+}
+
+TEST(TFlatPanel, ADragStartedFromThePanelReportsStartAndEnd)
+{
+    TFlatPanel panel;
+    QStringList events;
+    panel.OnStartDrag = [&](QObject *sender, QMimeData &data) {
+        EXPECT_EQ(sender, &panel);
+        data.setText("preset");
+        events << "start";
+    };
+    panel.OnEndDrag = [&](QObject *sender, QObject *target, int, int) {
+        EXPECT_EQ(sender, &panel);
+        events << (target ? "end on a control" : "end nowhere");
+    };
+    panel.BeginDrag(); // the offscreen platform drops at once on nothing
+    EXPECT_EQ(events, (QStringList{"start", "end nowhere"}));
+}
+
+TEST(TFlatPanel, ParentColorFollowsTheParentUntilGivenAColour)
+{
+    QWidget window;
+    QPalette red;
+    red.setColor(QPalette::Window, Qt::red);
+    window.setPalette(red);
+    window.resize(100, 100);
+    auto *panel = new TFlatPanel(&window);
+    panel->setGeometry(0, 0, 50, 50);
+    auto *label = new QWidget(panel); // a child that follows the panel's colour
+    EXPECT_FALSE(panel->ParentColor());
+    EXPECT_EQ(panel->Color(), clBtnFace);
+
+    panel->setParentColor(true);
+    EXPECT_EQ(panel->Color(), TColor(clRed));
+    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(Qt::red));
+    EXPECT_EQ(panel->grab().toImage().pixelColor(25, 25), QColor(Qt::red));
+    panel->setParentColor(false);
+    EXPECT_EQ(panel->Color(), clBtnFace);
+    EXPECT_EQ(panel->grab().toImage().pixelColor(25, 25), to_qcolor(clBtnFace));
+}
+
+TEST(TFPanel, ConstraintsBoundItsSize)
+{
+    TFPanel panel;
+    TSizeConstraints c;
+    c.MinWidth = 50;
+    c.MaxWidth = 120;
+    c.MinHeight = 30;
+    EXPECT_TRUE(panel.setProperty("constraints", QVariant::fromValue(c)));
+    EXPECT_EQ(panel.constraints(), c);
+    panel.resize(10, 10);
+    EXPECT_EQ(panel.size(), QSize(50, 30));
+    panel.resize(500, 500);
+    EXPECT_EQ(panel.size(), QSize(120, 500)); // 0: no upper bound
+    panel.setconstraints({});
+    panel.resize(10, 10);
+    EXPECT_EQ(panel.size(), QSize(10, 10));
 }

@@ -336,3 +336,39 @@ TEST_F(TypedEntry, APersistentWindowStoresWhatIsTyped)
     }
     EXPECT_EQ(stored().ReadFloat("f_entry", "ev_gain", 0), 9);
 }
+
+// onenter and onexit take the place of the entry's own refresh on entering and leaving; leaving
+// still commits first. Switching windows is neither.
+TEST_F(TypedEntry, EnterAndExitHandlers)
+{
+    EntryWindow w;
+    auto *other = new QLineEdit(&w.window);
+    other->move(0, 60);
+    show_active(&w.window);
+    other->setFocus();
+
+    // Without a handler, entering shows the value again.
+    w.ev->edit()->setText("junk");
+    w.ev->edit()->setFocus();
+    EXPECT_EQ(w.ev->edit()->text(), "3");
+
+    QStringList log;
+    w.ev->onenter = [&](QObject *sender) { log << (sender == w.ev ? "enter" : "?"); };
+    w.ev->onexit = [&](QObject *) { log << QString("exit %1").arg(w.ev->value()); };
+    other->setFocus();
+    EXPECT_EQ(log, QStringList{"exit 3"});
+    log.clear();
+    w.ev->edit()->setText("junk");
+    w.ev->edit()->setFocus();
+    EXPECT_EQ(w.ev->edit()->text(), "junk");
+    EXPECT_EQ(log, QStringList{"enter"});
+
+    type_into(w.ev, "8");
+    QWidget second;
+    show_active(&second);
+    show_active(&w.window);
+    EXPECT_EQ(log, QStringList{"enter"});
+    other->setFocus();
+    EXPECT_EQ(log, (QStringList{"enter", "exit 8"}));
+    EXPECT_EQ(w.events, QList<double>{8});
+}

@@ -362,7 +362,8 @@ TEST_P(TevTest, ArrowPairStepsInSinglePrecisionAndFiresOnRelease)
     // Held: steps again and again without events, one event at the release.
     w.events.clear();
     QTest::mousePress(w.ev->UpDown(), Qt::LeftButton, {}, w.arrow(+1));
-    QTRY_VERIFY(w.ev->value() >= 0.45);
+    // QTRY_VERIFY would fail unseen outside a QTest run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.ev->value() >= 0.45; }));
     EXPECT_TRUE(w.events.isEmpty());
     QTest::mouseRelease(w.ev->UpDown(), Qt::LeftButton, {}, w.arrow(+1));
     EXPECT_EQ(w.events.size(), 1);

@@ -306,3 +306,15 @@ TEST_F(PagesFlow, ForcedScreenResolutionMeasuresOnScreenAndPrintsToTheWholeSheet
     ASSERT_EQ(printer.jobs[0].pages.size(), 1u);
     EXPECT_EQ(printer.jobs[0].pages[0].target, QRect(0, 0, 4961, 7016));
 }
+
+TEST_F(PagesFlow, ANewDocumentKeepsNoRoomForTheLastOnesFooter)
+{
+    pages->BeginDoc();
+    pages->AddTextToFooter(QStringLiteral("foot"));
+    pages->EndDoc();
+    pages->BeginDoc(); // no footer any more
+    for (int i = 0; i < 70; ++i)
+        pages->DrawText(QStringLiteral("line"));
+    pages->EndDoc();
+    EXPECT_EQ(texts_of(page(1)).size(), 65u); // as many as without a footer ever
+}

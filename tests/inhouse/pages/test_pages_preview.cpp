@@ -310,3 +310,39 @@ TEST(PagesPdf, ThreePagesMakeAThreePageFileAndAFailedJobNone)
         EXPECT_EQ(pdf_page_count(bytes), 3);
     }
 }
+
+TEST_F(PagesPreview, GrabOfAPageWithTextAndShapes)
+{
+    // Measured with the installed fonts, so that the grab shows the real layout.
+    const auto shown = std::make_unique<TPages>();
+    const auto &pages = shown;
+    pages->resize(600, 800);
+    pages->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pages.get()));
+    pages->BeginDoc();
+    pages->AddTextToHeader(QStringLiteral("Report, page <<pagenumber>>"));
+    pages->AddLineToHeader(false);
+    pages->DrawText(QStringLiteral("A paragraph of text that runs on over more than one line of "
+                                   "the page, wrapped at the blanks between its words."));
+    pages->DrawLine(true);
+    pages->AddColumn(20, 80, caLeft);
+    pages->AddColumn(80, 120, caCurrency);
+    pages->AddColumnHeaders({"Item", "Amount"});
+    pages->setNegsToParenthesesInCurrCols(true);
+    pages->DrawTextAcrossCols({"first", "12.50"});
+    pages->DrawTextAcrossCols({"second", "-3.25"});
+    pages->DrawLinesInCurrencyCols(true);
+    pages->DrawBoxFilled(20, 150, 100, 200, QColor(0xC0, 0xE0, 0xFF));
+    pages->DrawArrow(QPoint(120, 220), QPoint(180, 160), 6, true);
+    QImage gradient(64, 32, QImage::Format_RGB32);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 32; ++y)
+            gradient.setPixel(x, y, qRgb(x * 4, y * 8, 128));
+    pages->DrawBMP(QRect(QPoint(20, 210), QPoint(100, 250)), gradient);
+    pages->EndDoc();
+    pages->setZoom(-2);
+    QApplication::processEvents();
+    const QImage grab = pages->grab().toImage();
+    EXPECT_TRUE(grab.save(QDir(PAGES_OUTPUT_DIR).filePath("pages_preview.png")));
+    EXPECT_EQ(pages->PageCount(), 1);
+}

@@ -393,8 +393,9 @@ TEST(OregUnreadable, FileIsLeftAloneAndNamedInTheWarning)
     write_text(settings, "[f_main]\ntop=5\n");
     const auto write_only = QFile::WriteOwner;
     ASSERT_TRUE(QFile::setPermissions(settings, write_only));
-    if (as_root) // the other user's own file, which it may write but not read
+    if (as_root) { // the other user's own file, which it may write but not read
         ASSERT_EQ(chown(QFile::encodeName(settings).constData(), 65534, 65534), 0);
+    }
 
     QProcess probe;
     if (as_root)

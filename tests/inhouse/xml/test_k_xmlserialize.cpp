@@ -285,6 +285,8 @@ TEST(TXMLSerialize, NumbersOutsideTheTargetTypeTakeTheErrorPath)
         {"Big", "Double", "-9.2233720368547758E18", -9223372036854775808.0},
         {"Gain", "Double", "1E300", refused},
         {"Gain", "Double", "-INF", -inf},
+        {"Gain", "Single", "1E300", refused},
+        {"Gain", "Single", "-1.5", -1.5},
         {"Ratio", "Double", "1E300", 1e300},
         {"Shape", "Double", "1.5", refused},
         {"Color", "Double", "255.5", refused},

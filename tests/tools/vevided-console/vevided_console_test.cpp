@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -142,6 +143,63 @@ TEST_F(VevidedConsole, MeasuresAndRecordsOnTheEmulatedBoard)
     EXPECT_EQ((bytes.size() - 4) % block_bytes, 0);
     EXPECT_GT((bytes.size() - 4) / block_bytes, 11);
     EXPECT_EQ(static_cast<unsigned char>(bytes[4 + 4]), 0x82); // the flow's 2 MHz probe
+}
+
+// The demo recording with a PW timing error in the header of every block, or of every other
+// one: the hidden blocks give no values, the W/E line says why, and the end tells blocks read
+// and hidden from no block read.
+TEST_F(VevidedConsole, BlocksHiddenByATimingErrorAreToldApart)
+{
+    constexpr int timing_state_byte = 34;
+    const struct
+    {
+        const char *what;
+        char state;
+        int every;
+        const char *message;
+        int exit_code;
+    } cases[] = {
+        {"E1 on every block", 1, 1, "E1: PW timing settings wrong (see LED)", 1},
+        {"E2 on every other block", 2, 2, "E2: PW timing settings wrong (see LED)", 0},
+    };
+    QFile demo(QStringLiteral(FLOWDEMO_FILE));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = demo.readAll();
+    for (const auto &c : cases) {
+        QByteArray changed = bytes;
+        for (qint64 k = 0; 4 + (k + 1) * block_bytes <= changed.size(); k += c.every)
+            changed[4 + k * block_bytes + timing_state_byte] = c.state;
+        const QString name = data().filePath(QStringLiteral("timing.vrxraw"));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(changed), changed.size());
+        file.close();
+
+        const Outcome r = run(program(), {QStringLiteral("--seconds"), QStringLiteral("2"),
+                                          QStringLiteral("--recording"), name});
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QLatin1String(c.message)))
+            << c.what << ": " << r.out.toStdString();
+        const QRegularExpression blocks(
+            QStringLiteral("Blocks: (\\d+) read, (\\d+) shown, (\\d+) hidden"));
+        const QRegularExpressionMatch m = blocks.match(r.out);
+        ASSERT_TRUE(m.hasMatch()) << c.what << ": " << r.out.toStdString();
+        const int read = m.captured(1).toInt(), shown = m.captured(2).toInt(),
+                  hidden = m.captured(3).toInt();
+        EXPECT_GT(read, 11) << c.what;
+        EXPECT_GT(hidden, 0) << c.what;
+        EXPECT_LE(shown + hidden, read - 11) << c.what; // the priming blocks are not evaluated
+        EXPECT_FALSE(r.err.contains(QLatin1String("no block read"))) << r.err.toStdString();
+        if (c.every == 1) {
+            EXPECT_EQ(shown, 0);
+            EXPECT_TRUE(r.lines.empty()) << c.what << ": values of hidden blocks printed";
+            EXPECT_TRUE(r.err.contains(QLatin1String("hidden by a PW timing error")))
+                << r.err.toStdString();
+        } else {
+            EXPECT_NEAR(shown, hidden, 2) << c.what;
+            expect_plausible(r);
+        }
+    }
 }
 
 TEST_F(VevidedConsole, BadInputEndsWithAMessage)
