@@ -127,8 +127,7 @@ TEST_F(MainWindowTest, RestoredControlsThatDifferFromTheLayoutAreShown)
         TQmeminifile ini(settings_file());
         const QString s = QStringLiteral("f_main");
         for (const char *key : {"top", "left", "height", "width", "windowstate"})
-            ini.WriteInteger(s, QString::fromLatin1(key),
-                             key[0] == 'w' && key[1] == 'i' ? 700 : 1);
+            ini.WriteInteger(s, QString::fromLatin1(key), key[0] == 'w' && key[1] == 'i' ? 700 : 1);
         ini.WriteString(s, QStringLiteral("ev_sosliquid"), QStringLiteral("1500"));
         ini.WriteInteger(s, QStringLiteral("rg_source"), 1);
         ini.WriteBool(s, QStringLiteral("cb_gate_checked"), true);
