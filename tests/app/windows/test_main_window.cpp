@@ -431,6 +431,17 @@ TEST_F(MainWindowTest, FrameSectionsComeFromTheMainWindowsFrames)
               QStringLiteral("0"));
 }
 
+TEST(MainWindowHandlers, GateAndTimeCourseWaitForTheWindow)
+{
+    // The settings' handlers may fire while the window restores, before it is attached.
+    ASSERT_EQ(run_window, nullptr);
+    gate_win.assign(16, 0.5f);
+    make_gate();
+    reset_timecourse();
+    EXPECT_EQ(gate_win, std::vector<float>(16, 0.5f));
+    gate_win.clear();
+}
+
 TEST_F(MainWindowTest, MenuShowsTheDriverEntryOnlyWithBothInstallerFiles)
 {
     for (int files = 0; files <= 2; ++files) {
