@@ -207,7 +207,6 @@ void Tf_main::connect_handlers()
                      ui.cb_dataq, ui.cb_datar, ui.cb_datam, ui.cb_datamf, ui.cb_fftmag,
                      ui.cb_fftmagf, ui.cb_fftmean, ui.cb_smooth})
         box->OnClick = [this](QObject *) { show_it(); };
-    ui.cb_audio->OnClick = [](QObject *) {};
 
     for (Tev *e : {ui.ev_sosliquid, ui.ev_sosacryl, ui.ev_angleincident})
         e->valuechanged = [this](QObject *) { winkelchange(); };
