@@ -54,6 +54,8 @@ public:
     void sv_simulDblClick();
     static bool usb_installer_present();
     void m_exitClick();
+    void b_errorinfoClick();
+    void m_headerClick();
     void b_preloadClick();
     void b_presaveClick();
     void cb_audioClick();

@@ -7,8 +7,11 @@
 #include "qu_omess.h"
 #include "qu_oreg.h"
 #include "quvar.h"
+#include "tf_def.h"
 #include "u_presets.h"
 #include "uf_def.h"
+#include "uf_errorinfo.h"
+#include "uf_header.h"
 #include "uf_preview.h"
 
 #include <QAction>
@@ -36,6 +39,7 @@ void Tf_main::connect_commands()
     run_and_wait = [](const QString &command_line) {
         oapi.RunProc(command_line, show_normal, true);
     };
+    ui.b_errorinfo->OnClick = [this](QObject *) { b_errorinfoClick(); };
     ui.b_preload->OnClick = [this](QObject *) { b_preloadClick(); };
     ui.b_presave->OnClick = [this](QObject *) { b_presaveClick(); };
     ui.cb_audio->OnClick = [this](QObject *) { cb_audioClick(); };
@@ -43,6 +47,7 @@ void Tf_main::connect_commands()
     connect(m_about, &QAction::triggered, this, &Tf_main::m_aboutClick);
     connect(m_print, &QAction::triggered, this, &Tf_main::m_printClick);
     connect(m_koenner, &QAction::triggered, this, &Tf_main::m_koennerClick);
+    connect(m_header, &QAction::triggered, this, &Tf_main::m_headerClick);
     connect(m_usbdriver, &QAction::triggered, this, &Tf_main::m_usbdriverClick);
 }
 
@@ -51,6 +56,18 @@ void Tf_main::m_exitClick()
     if (omessage_tool::MessageDlg(QStringLiteral("Exit program  now?"), mtConfirmation,
                                   mbYes | mbNo) == mrYes)
         b_closeClick();
+}
+
+void Tf_main::b_errorinfoClick()
+{
+    if (f_errorinfo)
+        f_errorinfo->exec();
+}
+
+void Tf_main::m_headerClick()
+{
+    if (f_header)
+        f_header->setVisible(!f_header->isVisible());
 }
 
 void Tf_main::b_preloadClick()

@@ -4,6 +4,8 @@
 #include "page_fakes.h"
 #include "qt_page_printer.h"
 #include "quvar.h"
+#include "uf_errorinfo.h"
+#include "uf_header.h"
 #include "uf_preview.h"
 
 #include <QAction>
@@ -205,21 +207,23 @@ TEST_F(MainCommandsTest, ExpertModeKeysWorkWithTheSpecialMenuHiddenAndShown)
     start([&](Tf_main &w) {
         activate(w);
         QAction *special = w.m_special->menuAction();
-        int header = 0;
-        QObject::connect(w.m_header, &QAction::triggered, [&] { ++header; });
+        ASSERT_TRUE(f_header);
+        ASSERT_FALSE(f_header->isVisible());
         ASSERT_FALSE(special->isVisible());
         keys(w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_TRUE(is_koenner);
         EXPECT_TRUE(special->isVisible());
         EXPECT_TRUE(w.ui.PC_main->isTabVisible(w.ui.PC_main->indexOf(w.ui.ts_special)));
         keys(w, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
-        EXPECT_EQ(header, 1);
+        EXPECT_TRUE(f_header->isVisible());
         // Shown, the menu's own shortcuts are no second trigger.
+        activate(w);
         keys(w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
         EXPECT_FALSE(is_koenner);
         EXPECT_FALSE(special->isVisible());
+        activate(w);
         keys(w, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
-        EXPECT_EQ(header, 2);
+        EXPECT_FALSE(f_header->isVisible());
         // The hidden Setup entries' Ctrl+C stays the number field's copy.
         w.ui.ev_sosliquid->edit()->selectAll();
         keys(w, Qt::Key_C, Qt::ControlModifier);
@@ -279,6 +283,25 @@ TEST_F(MainCommandsTest, PrintShowsTheWindowAgainOnEveryPath)
     });
     EXPECT_TRUE(QFile::exists(printed));
     EXPECT_EQ(head_bytes(printed), QByteArray("%PDF"));
+}
+
+TEST_F(MainCommandsTest, ErrorInfoShowsTheHelpModally)
+{
+    start([&](Tf_main &w) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.l_mess(1, true);
+        ASSERT_TRUE(w.ui.b_errorinfo->isVisible());
+        bool shown_modal = false;
+        QTimer::singleShot(0, [&] {
+            shown_modal = f_errorinfo && QApplication::activeModalWidget() == f_errorinfo;
+            if (f_errorinfo)
+                f_errorinfo->reject();
+        });
+        QTest::mouseClick(w.ui.b_errorinfo, Qt::LeftButton);
+        EXPECT_TRUE(shown_modal);
+        EXPECT_FALSE(f_errorinfo->isVisible());
+        EXPECT_TRUE(w.isVisible());
+    });
 }
 
 TEST_F(MainCommandsTest, AboutShowsTheAboutBoxFreedWithTheTools)
