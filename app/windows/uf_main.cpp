@@ -474,13 +474,9 @@ void Tf_main::isidle()
 
 void Tf_main::FormResize()
 {
-    // The resize the window-size choice asked for arrives after the click: it keeps the item.
-    if (fasked_size && size() == *fasked_size) {
-        fasked_size.reset();
-        ui.rg_size->setItemIndex(fsize_item);
-        return;
-    }
-    ui.rg_size->setItemIndex(-1);
+    // The resizes of a window-size choice arrive after the click, the one it asked for last:
+    // the item stays chosen while the window has that size.
+    ui.rg_size->setItemIndex(fasked_size && size() == *fasked_size ? fsize_item : -1);
 }
 
 void Tf_main::resizeEvent(QResizeEvent *event)

@@ -368,8 +368,9 @@ TEST_F(ResultDisplayTest, MessageLineFollowsTheTable)
             const bool shown = !c.line.isEmpty();
             EXPECT_EQ(!w.ui.l_message->isHidden(), shown);
             EXPECT_EQ(!w.ui.b_errorinfo->isHidden(), shown);
-            if (shown)
+            if (shown) {
                 EXPECT_EQ(w.ui.l_message->text(), box_text(c.line));
+            }
             EXPECT_EQ(w.ui.p_mitte->Color(), c.area);
         }
         // Switching an entry on that is on already redraws nothing.
@@ -425,9 +426,11 @@ TEST_F(ResultDisplayTest, AFailingDisplayEndsTheRunAndKeepsTheRecording)
         // Whatever was recorded is whole blocks.
         if (vrxdata->channel[0].fraw)
             vrxdata->channel[0].fraw->flush();
-        for (const QFileInfo &f : QDir(path("data")).entryInfoList({"*.vrxraw"}, QDir::Files))
-            if (f.fileName() != QLatin1String("flowdemo.vrxraw"))
+        for (const QFileInfo &f : QDir(path("data")).entryInfoList({"*.vrxraw"}, QDir::Files)) {
+            if (f.fileName() != QLatin1String("flowdemo.vrxraw")) {
                 EXPECT_EQ((f.size() - 4) % datablock_size, 0) << f.fileName().toStdString();
+            }
+        }
 
         ASSERT_EQ(d1.channel_count(), dia_count);
         run_until(w, [] { return blocks() >= 15; });
