@@ -106,6 +106,8 @@ int timecourse_size_limit(double duration)
 
 void reset_timecourse()
 {
+    if (!run_window) // a handler firing while the main window restores its settings
+        return;
     const RunControls c = run_window->controls();
     const int size_limit = timecourse_size_limit(c.ev_tcduration);
     run_window->reset_timecourse(size_limit, c.ev_tcduration);
@@ -114,6 +116,8 @@ void reset_timecourse()
 
 void make_gate()
 {
+    if (!run_window) // a handler firing while the main window restores its settings
+        return;
     const RunControls c = run_window->controls();
     const double slope = std::isnan(c.ev_gateslope) ? 1 : std::max(1.0, c.ev_gateslope);
     if (slope != c.ev_gateslope)

@@ -27,8 +27,8 @@ struct messag
 
 extern Tvrxdata *vrxdata;
 extern std::uint8_t channel_index;
-extern SpectrumEvaluation *spektrum; // spectrum evaluation on FFT channel 1
-extern FmaxHistory fmax_history;     // systole, diastole and RI
+extern SpectrumEvaluation *spektrum;  // spectrum evaluation on FFT channel 1
+extern FmaxHistory fmax_history;      // systole, diastole and RI
 extern MeasurementWindow *run_window; // the main window as the run sees it
 
 // Gate, magnitudes and the values of the current pass.

@@ -1,5 +1,6 @@
 #include "tf_def.h"
 
+#include "k_about.h"
 #include "k_vrxflowdata.h"
 #include "k_xmlser.h"
 #include "measurement_setup.h"
@@ -7,13 +8,38 @@
 #include "qu_oreg.h"
 #include "quvar.h"
 #include "uf_def.h"
+#include "uf_errorinfo.h"
+#include "uf_header.h"
 #include "uf_main.h"
+#include "uf_tc.h"
 
 #include <QDir>
 #include <QTimer>
 #include <exception>
 
+QPointer<Tf_tc> f_tc;
+QPointer<Tf_header> f_header;
+QPointer<Tf_errorinfo> f_errorinfo;
+
 namespace {
+
+// The product name by brand: 0 and 2 have their own, the others keep the version's.
+QString brand_product_name()
+{
+    QString name;
+    if (oabout) {
+        oabout->get_info();
+        name = oabout->ProductName;
+    }
+    switch (firma) {
+    case firmen::Quarn:
+        return QStringLiteral("Merotix200");
+    case firmen::Ostrel:
+        return QStringLiteral("vevided Veltrona II");
+    default:
+        return name;
+    }
+}
 
 void show_progress(const QString &text, double position)
 {
@@ -43,8 +69,7 @@ Tf_def::~Tf_def() = default;
 
 void Tf_def::FormCreate()
 {
-    product_name = firma == firmen::Ostrel ? QStringLiteral("vevided Veltrona II")
-                                           : QCoreApplication::applicationName();
+    product_name = brand_product_name();
     if (omessage)
         omessage->show(product_name + QStringLiteral(" Start"),
                        QStringLiteral("program is starting\rmoment please"));
@@ -68,9 +93,15 @@ void Tf_def::FormCreate()
     show_progress(QString(), 80);
     show_progress(QString(), 90);
 
-    // Until the error-information window fills the message texts, the set-up does.
-    fsetup = std::make_unique<MeasurementSetup>(MeasurementSetup::MessageTexts::fill);
+    f_tc = new Tf_tc(this);
+    f_errorinfo = new Tf_errorinfo(this); // fills the message texts
+    fsetup = std::make_unique<MeasurementSetup>(MeasurementSetup::MessageTexts::by_window);
     vrxdata->data_folder = data_path;
+    f_header = new Tf_header(this);
+    vrxdata->header_table = [](const o_channel &channel) {
+        if (f_header && f_header->isVisible())
+            f_header->show_header(channel);
+    };
 }
 
 void Tf_def::xml_paras(bool rein)
@@ -110,9 +141,12 @@ void Tf_def::FormClose()
         omessage->show(title, QStringLiteral("program is closing\rmoment please"));
     }
     try {
+        delete f_header;
         if (f_main)
             detach_run_window(*f_main);
         fsetup.reset();
+        delete f_errorinfo;
+        delete f_tc;
     } catch (const std::exception &e) {
         omessage_tool::ShowMessage(
             QStringLiteral("error = 0\rMeldung wieder rausnehmen (siehe f_def.formclose)\r") +

@@ -3,11 +3,20 @@
 #include "k_valuewins_tfautoform.h"
 #include "ui_uf_def.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
 class MeasurementSetup;
 class QTimer;
+class Tf_errorinfo;
+class Tf_header;
+class Tf_tc;
+
+// The secondary windows, owned by the start window.
+extern QPointer<Tf_tc> f_tc;
+extern QPointer<Tf_header> f_header;
+extern QPointer<Tf_errorinfo> f_errorinfo;
 
 // The hidden start window: its creation makes the program's folders and the measurement
 // set-up (data source, FFT channels, evaluation); its close takes them down again. It keeps

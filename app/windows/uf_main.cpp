@@ -3,6 +3,7 @@
 #include "device_status.h"
 #include "dock_layout.h"
 #include "h_qfft.h"
+#include "k_about.h"
 #include "k_vrxflowdata.h"
 #include "measurement_setup.h"
 #include "owner_list.h"
@@ -15,6 +16,7 @@
 #include "u_presets.h"
 #include "u_vevided.h"
 #include "uf_def.h"
+#include "uf_tc.h"
 #include "ufr_spektrum_eval.h"
 
 #include <QAction>
@@ -99,6 +101,7 @@ Tf_main::Tf_main(QWidget *parent) : TFautoform(parent)
 Tf_main::~Tf_main()
 {
     detach_run_window(*this);
+    on_koenner_switched = nullptr;
 }
 
 void Tf_main::build_menu()
@@ -206,7 +209,6 @@ void Tf_main::connect_handlers()
                      ui.cb_dataq, ui.cb_datar, ui.cb_datam, ui.cb_datamf, ui.cb_fftmag,
                      ui.cb_fftmagf, ui.cb_fftmean, ui.cb_smooth})
         box->OnClick = [this](QObject *) { show_it(); };
-    ui.cb_audio->OnClick = [](QObject *) {};
 
     for (Tev *e : {ui.ev_sosliquid, ui.ev_sosacryl, ui.ev_angleincident})
         e->valuechanged = [this](QObject *) { winkelchange(); };
@@ -242,6 +244,9 @@ void Tf_main::FormCreate()
     if (args.size() > 1 && args[1].toUpper().contains(QStringLiteral("CONFIG")))
         is_config = true;
     f_def = new Tf_def(this);
+    if (f_tc)
+        f_tc->on_close = [this] { ui.cb_tc->setChecked(false); };
+    on_koenner_switched = [this] { show_it(); };
     ui.PC_main->setCurrentWidget(ui.ts_setup);
     init();
     dock(ui.l_message, alClient);
@@ -296,6 +301,23 @@ void Tf_main::init_diagrams()
     TSLWaterfallModel &w = ui.fr_spektrum->wscope()->model();
     w.x_axis().set_caption(QStringLiteral("Time [s]"));
     w.y_axis().set_caption(QStringLiteral("Frequency [kHz]"));
+
+    if (f_tc) {
+        const TColor course_colors4[] = {cursor_fmean, cursor_fmax, cursor_fmax, cursor_fmean};
+        const std::pair<Tfr_diaf *, const char *> courses[] = {{f_tc->ui.fr_dia1, "short tc"},
+                                                               {f_tc->ui.fr_dia2, "long tc"}};
+        for (const auto &[frame, title] : courses) {
+            frame->init(QString::fromLatin1(title));
+            TSLScopeModel &m = frame->Scope()->model();
+            m.x_axis().set_caption(QStringLiteral("Time [s]"));
+            m.y_axis().set_caption(QString());
+            name_channels(m, {"fmean", "fmaxp", "fmaxn", "fintens"});
+            for (int i = 0; i < 4; ++i) {
+                m.channel(i).set_color(course_colors4[i]);
+                m.channel(i).set_visible(true);
+            }
+        }
+    }
 
     dock(ui.fr_dia1, alTop);
     dock(ui.fr_dia2, alClient);
@@ -436,6 +458,8 @@ void Tf_main::show_it()
 {
     if (!fis_init)
         return;
+    if (f_tc)
+        f_tc->setVisible(ui.cb_tc->isChecked());
     const bool expert = is_koenner;
     m_special->menuAction()->setVisible(expert);
     ui.rg_size->setVisible(expert);
@@ -469,7 +493,7 @@ void Tf_main::show_it()
 
 void Tf_main::isidle()
 {
-    // The about frame's clock comes with the about frame.
+    ui.fr_about->is_idle();
 }
 
 void Tf_main::FormResize()
@@ -788,6 +812,17 @@ void Tf_main::reset_timecourse(int size_limit, double duration)
     w.levels().set_min(ui.fr_spektrum->ui.evp_levels->valmin());
     w.levels().set_max(ui.fr_spektrum->ui.evp_levels->valmax());
     w.levels().set_max_auto(ui.fr_spektrum->ui.cb_auto->isChecked());
+
+    if (!f_tc)
+        return;
+    TSLScopeModel &tc = f_tc->ui.fr_dia1->Scope()->model();
+    tc.clear_all();
+    tc.set_size_limit(size_limit);
+    tc.x_axis().set_min_auto(true);
+    tc.x_axis().set_max_auto(false);
+    tc.x_axis().set_max(duration);
+    tc.x_axis().set_max_data_value(size_limit);
+    tc.zoom_off();
 }
 
 void Tf_main::show_message(const QString &text)

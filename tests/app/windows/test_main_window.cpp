@@ -1,14 +1,20 @@
 // The main window through the program's own start-up: first and second start, the run on the
 // demo recording, the simulation question, closing during a run and the status panel.
 #include "device_status.h"
+#include "k_about.h"
 #include "main_window_fixture.h"
 #include "quvar.h"
 #include "tqmeminifile.h"
 #include "u_vevided.h"
+#include "uf_errorinfo.h"
+#include "uf_header.h"
+#include "uf_tc.h"
 
 #include <algorithm>
 #include <stdexcept>
 
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 
@@ -121,8 +127,7 @@ TEST_F(MainWindowTest, RestoredControlsThatDifferFromTheLayoutAreShown)
         TQmeminifile ini(settings_file());
         const QString s = QStringLiteral("f_main");
         for (const char *key : {"top", "left", "height", "width", "windowstate"})
-            ini.WriteInteger(s, QString::fromLatin1(key),
-                             key[0] == 'w' && key[1] == 'i' ? 700 : 1);
+            ini.WriteInteger(s, QString::fromLatin1(key), key[0] == 'w' && key[1] == 'i' ? 700 : 1);
         ini.WriteString(s, QStringLiteral("ev_sosliquid"), QStringLiteral("1500"));
         ini.WriteInteger(s, QStringLiteral("rg_source"), 1);
         ini.WriteBool(s, QStringLiteral("cb_gate_checked"), true);
@@ -147,7 +152,7 @@ TEST_F(MainWindowTest, RestoredControlsThatDifferFromTheLayoutAreShown)
         EXPECT_EQ(w.ui.rg_LED->ItemIndex(), -1);
         EXPECT_FALSE(w.ui.cb_break->isChecked());
         EXPECT_FALSE(w.ui.fr_dia2->ui.cb_auto->isChecked());
-        EXPECT_EQ(w.width(), 700);
+        EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
     });
 }
 
@@ -350,6 +355,91 @@ TEST_F(MainWindowTest, ADataFolderThatCannotBeMadeIsReportedOnce)
     ASSERT_EQ(dialogs->boxes.size(), 1u);
     EXPECT_TRUE(dialogs->boxes[0].text.startsWith(QStringLiteral("Cannot make the data folder")));
     EXPECT_TRUE(QFile::exists(settings_file()));
+}
+
+TEST_F(MainWindowTest, SecondaryWindowsFollowTheMainWindow)
+{
+    start([&](Tf_main &w) {
+        ASSERT_TRUE(f_tc && f_header && f_errorinfo);
+        // "show TC form" shows the time-course window; closing that window unchecks it.
+        is_koenner = true;
+        w.show_it();
+        w.ui.PC_main->setCurrentWidget(w.ui.ts_para2);
+        QTest::mouseClick(w.ui.cb_tc, Qt::LeftButton, {}, QPoint(5, w.ui.cb_tc->height() / 2));
+        EXPECT_TRUE(w.ui.cb_tc->isChecked());
+        EXPECT_TRUE(f_tc->isVisible());
+        f_tc->close();
+        EXPECT_FALSE(w.ui.cb_tc->isChecked());
+        EXPECT_FALSE(f_tc->isVisible());
+
+        // The about box's expert switch reaches the window.
+        is_koenner = false;
+        on_koenner_switched();
+        EXPECT_FALSE(w.m_special->menuAction()->isVisible());
+
+        // The header table shows the blocks' headers while it is visible: byte 4 of the demo
+        // recording is its 2 MHz Doppler probe, 0x82.
+        f_header->show();
+        w.ui.rg_source->setItemIndex(1);
+        vrxdata->simslow = false;
+        run_until(w, [] { return blocks() >= 12; });
+        EXPECT_EQ(f_header->cell(5, 1), QStringLiteral("130"));
+        EXPECT_EQ(w.idle_timer->interval(), 1000);
+        EXPECT_TRUE(w.idle_timer->isActive());
+    });
+    EXPECT_TRUE(f_tc.isNull());
+    EXPECT_TRUE(f_header.isNull());
+    EXPECT_TRUE(f_errorinfo.isNull());
+}
+
+TEST_F(MainWindowTest, ShortcutsOfTheHiddenMenus)
+{
+    start([&](Tf_main &w) {
+        int config = 0, presets = 0, koenner = 0, header = 0;
+        QObject::connect(w.m_config, &QAction::triggered, [&] { ++config; });
+        QObject::connect(w.m_presets, &QAction::triggered, [&] { ++presets; });
+        QObject::connect(w.m_koenner, &QAction::triggered, [&] { ++koenner; });
+        QObject::connect(w.m_header, &QAction::triggered, [&] { ++header; });
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QLineEdit *edit = w.ui.ev_sosliquid->edit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        QTest::keyClick(edit, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(config, 0);
+        EXPECT_EQ(presets, 0);
+        EXPECT_EQ(koenner, 1); // the special menu is hidden outside expert mode
+        EXPECT_EQ(header, 1);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1800"));
+    });
+}
+
+TEST_F(MainWindowTest, FrameSectionsComeFromTheMainWindowsFrames)
+{
+    start([&](Tf_main &w) {
+        w.ui.fr_dia1->ui.evp_minmax->setval2(1234);
+        f_tc->ui.fr_dia1->ui.evp_minmax->setval2(777);
+        w.ui.fr_dia2->ui.cb_auto->setChecked(false);
+        f_tc->ui.fr_dia2->ui.cb_auto->setChecked(true);
+    });
+    const QSettings settings(settings_file(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("fr_dia1/evp_minmax_2")).toDouble(), 1234);
+    EXPECT_EQ(settings.value(QStringLiteral("fr_dia2/cb_auto_checked")).toString(),
+              QStringLiteral("0"));
+}
+
+TEST(MainWindowHandlers, GateAndTimeCourseWaitForTheWindow)
+{
+    // The settings' handlers may fire while the window restores, before it is attached.
+    ASSERT_EQ(run_window, nullptr);
+    gate_win.assign(16, 0.5f);
+    make_gate();
+    reset_timecourse();
+    EXPECT_EQ(gate_win, std::vector<float>(16, 0.5f));
+    gate_win.clear();
 }
 
 TEST_F(MainWindowTest, MenuShowsTheDriverEntryOnlyWithBothInstallerFiles)

@@ -1,0 +1,77 @@
+// One block through the main window as the run shows it: the run's evaluation step with the
+// window's status panel, message line and feeds of the diagrams, then the painting of what
+// changed, at a client area of 1313 x 780. Blocks of the synthetic flow; offscreen.
+#include "flowsignal.h"
+#include "k_vrxflowdata.h"
+#include "qu_omess.h"
+#include "qu_oreg.h"
+#include "qutools.h"
+#include "u_vevided.h"
+#include "uf_def.h"
+#include "uf_main.h"
+#include "ufr_spektrum_eval.h"
+#include "vrx_block.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int block_count = 64; // blocks cycled through, so the spectra change
+
+void BM_ReplayedBlockThroughTheWindow(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    oreg.fis_init = false;
+    oreg.set_program_file(QDir(folder.path()).filePath(QStringLiteral("vevided_Veltrona_II")));
+    omessage_tool::set_dialogs(std::make_unique<scripted_message_service>());
+    tools_scope tools;
+    {
+        Tf_main window;
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(1313, 780);
+        window.ui.rg_source->setItemIndex(1);
+        QCoreApplication::processEvents();
+
+        const FlowSignal signal;
+        std::vector<FlowBlock> blocks;
+        for (int n = 0; n < block_count; ++n)
+            blocks.push_back(signal.block(static_cast<std::uint32_t>(n)));
+        vrxdata->reset(1);
+        const int n = vrxdata->datanz;
+        for (Arrsingle *a : {&gate_win, &gate_curve, &mag_after, &mag_before})
+            a->assign(static_cast<std::size_t>(n), 0.0f);
+        make_gate();
+        spektrum->reset(n);
+        reset_timecourse();
+
+        o_channel &ch = vrxdata->channel[0];
+        int k = 0;
+        for (auto _ : state) {
+            std::copy(blocks[k].begin(), blocks[k].end(), ch.rawdat.begin());
+            std::copy_n(ch.rawdat.begin(), blockheader_size, ch.header.begin());
+            split_block(ch, 1);
+            k = (k + 1) % block_count;
+            evaluate_block(window.controls());
+            QCoreApplication::processEvents(); // paints what the block changed
+        }
+    }
+    omessage_tool::set_dialogs(nullptr);
+}
+BENCHMARK(BM_ReplayedBlockThroughTheWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
