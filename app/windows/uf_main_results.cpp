@@ -5,8 +5,10 @@
 #include "dock_layout.h"
 #include "k_vrxflowdata.h"
 #include "numformat.h"
+#include "tf_def.h"
 #include "u_pulse.h"
 #include "uf_def.h"
+#include "uf_tc.h"
 #include "ufr_spektrum_eval.h"
 
 #include <QLabel>
@@ -126,12 +128,16 @@ void Tf_main::show_values()
     }
 
     ui.fr_spektrum->add_line(spektrum->waterfall_line());
+    if (f_tc)
+        f_tc->add_value(v.fmean, v.fmaxp, v.fmaxn, intensity);
 
-    // A full course scrolls: its time axis follows the points from now on.
+    // A full course scrolls: its time axes follow the points from now on.
     TSLAxis &time = d3.x_axis();
     if (fmax_history.tc_count > std::uint32_t(std::max(0, d3.size_limit())) && !time.max_auto()) {
         time.set_max_auto(true);
         time.set_tick_intervals(5);
+        if (f_tc)
+            f_tc->ui.fr_dia1->Scope()->model().x_axis().set_max_auto(true);
     }
 }
 

@@ -4,8 +4,10 @@
 #include "main_window_fixture.h"
 #include "message_service.h"
 #include "numformat.h"
+#include "tf_def.h"
 #include "u_pulse.h"
 #include "u_vevided.h"
+#include "uf_tc.h"
 #include "ufr_spektrum_eval.h"
 
 #include <QLocale>
@@ -219,9 +221,14 @@ TEST_F(ResultDisplayTest, CursorsMarkTheBlocksFrequencies)
         show(w, 1, 2.5f);
         for (int i = 0; i < 3; ++i)
             EXPECT_FALSE(d3.cursor(i).visible());
-        // The course got every block's fmean and fmax.
+        // The course got every block's fmean and fmax, the time-course window all four values.
         EXPECT_EQ(d3.channel(0).points().back().y(), 1);
         EXPECT_NEAR(d3.channel(1).points().back().y(), 2.5, 1e-6);
+        ASSERT_TRUE(f_tc);
+        const TSLScopeModel &tc = f_tc->ui.fr_dia1->Scope()->model();
+        const double values[] = {1, 2.5, -2.5, 500};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(tc.channel(i).points().back().y(), values[i], 1e-6) << i;
     });
 }
 
@@ -264,12 +271,16 @@ TEST_F(ResultDisplayTest, AFullCourseSwitchesBothTimeAxesToFollowTheData)
         const int limit = d3.size_limit();
         ASSERT_EQ(limit, 98); // 5 s of 51.2 ms blocks
         TSLAxis &x = d3.x_axis();
+        ASSERT_TRUE(f_tc);
+        TSLScopeModel &short_course = f_tc->ui.fr_dia1->Scope()->model();
         for (int k = 0; k < limit; ++k)
             show(w, 1, 2);
         EXPECT_FALSE(x.max_auto());
+        EXPECT_FALSE(short_course.x_axis().max_auto());
         EXPECT_EQ(x.text_at(2), "2"); // its own label while it fills
         show(w, 1, 2);
         EXPECT_TRUE(x.max_auto());
+        EXPECT_TRUE(short_course.x_axis().max_auto());
         // Five equal parts of the shown range, read as 0 .. the duration.
         const std::vector<double> ticks = x.ticks(10);
         ASSERT_EQ(ticks.size(), 6u);
