@@ -261,6 +261,10 @@ TEST_F(HandlersTest, SpectrumAndWaterfallZoomTogether)
         }
         EXPECT_FALSE(w.isonzoom);
 
+        // The spectrum's autoscale presses its Y zoom-off: no zoom of the waterfall.
+        spectrum.y_axis().zoom_off_click();
+        EXPECT_FALSE(fall.y_axis().zoomed());
+
         first_spectrum(224); // no waterfall lines: no coupling
         spectrum.x_axis().zoom_to(-5, 5);
         EXPECT_FALSE(fall.y_axis().zoomed());

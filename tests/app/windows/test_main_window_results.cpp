@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -444,6 +445,9 @@ TEST_F(ResultDisplayTest, AFailingDisplayEndsTheRunAndKeepsTheRecording)
         }
 
         ASSERT_EQ(d1.channel_count(), dia_count);
+        channel_index = 3; // no such channel: an error, not a read past the table
+        EXPECT_THROW(w.show_values(), std::out_of_range);
+        channel_index = 0;
         run_until(w, [] { return blocks() >= 15; });
         EXPECT_GE(blocks(), 15u);
         EXPECT_EQ(boxes->boxes.size(), 1u);
