@@ -178,8 +178,8 @@ void Tf_main::override_frames()
     spectrum.y_axis().set_min_auto(false);
     spectrum.y_axis().set_min(0);
     spectrum.x_axis().set_max(1024);
-    spectrum.OnZoomChanged = [this](TSLZoomKind, double, double, double, double) {
-        fr_dia2ScopeZoomChanged();
+    spectrum.OnZoomChanged = [this](TSLZoomKind kind, double x0, double x1, double y0, double y1) {
+        fr_dia2ScopeZoomChanged(kind, x0, x1, y0, y1);
     };
     spectrum.x_axis().OnZoomOffClick = [this] { fr_dia2ScopeXAxisToolBarButtonsZoomOffClick(); };
 
@@ -198,6 +198,8 @@ void Tf_main::connect_handlers()
     ui.cp_navir->Oncollapse = [this](QObject *) { cp_navircollapse(); };
     ui.cp_navil->OnResize = [this](QObject *) { cp_navilResize(); };
     ui.p_mitte->OnResize = [this](QObject *) { p_mitteResize(); };
+    for (TFPanel *panel : {ui.p_result1, ui.p_result2, ui.p_result3, ui.p_result4})
+        panel->OnResize = [this](QObject *) { p_resultResize(); };
     ui.sp_y1->OnMoved = [this](QObject *) { sp_y1Moved(); };
     ui.sp_y2->OnMoved = [this](QObject *) { sp_y2Moved(); };
 
@@ -355,6 +357,7 @@ void Tf_main::init()
 
     ev_smoothchanged();
     rg_diameterpreselectionClick();
+    wire_diagram_events();
     ratio_x = 0.5f;
     ratio_y = 0.5f;
     preselect_guard = true;
@@ -496,7 +499,9 @@ void Tf_main::isidle()
 
 void Tf_main::FormResize()
 {
-    ui.rg_size->setItemIndex(-1);
+    // The resizes of a window-size choice arrive after the click, the one it asked for last:
+    // the item stays chosen while the window has that size.
+    ui.rg_size->setItemIndex(fasked_size && size() == *fasked_size ? fsize_item : -1);
 }
 
 void Tf_main::resizeEvent(QResizeEvent *event)
@@ -642,8 +647,6 @@ void Tf_main::set_colors()
     ui.fr_spektrum->set_colors(col1, col2);
 }
 
-void Tf_main::show_results() {}
-
 // --- the measurement run's view of the window ---
 
 RunControls Tf_main::controls() const
@@ -765,39 +768,6 @@ void Tf_main::show_fftnoise(float noise)
     ui.sv_fftnoise->setl1_text(QString::number(noise, 'f', 1));
 }
 
-void Tf_main::show_values()
-{
-    const o_channel &ch = vrxdata->channel[channel_index];
-    const auto n = std::size_t(vrxdata->datanz);
-    const auto first = [n](const Arrsingle &a) {
-        return std::span<const float>(a).first(std::min(n, a.size()));
-    };
-    TSLScopeModel &d1 = ui.fr_dia1->Scope()->model();
-    d1.channel(0).set_y_data(first(ch.sigI));
-    d1.channel(1).set_y_data(first(ch.sigQ));
-    d1.channel(2).set_y_data(first(ch.sigR));
-    d1.channel(3).set_y_data(first(mag_before));
-    d1.channel(4).set_y_data(first(mag_after));
-    d1.channel(5).set_y_data(first(gate_curve));
-
-    TSLScopeModel &d2 = ui.fr_dia2->Scope()->model();
-    const auto anz = std::size_t(std::max(0, spektrum->anz()));
-    const auto upto = [anz](const Arrsingle &a) {
-        return std::span<const float>(a).first(std::min(anz, a.size()));
-    };
-    const std::span<const float> x = upto(spektrum->fft_x());
-    const auto feed = [&](int channel, const Arrsingle &y) {
-        const std::span<const float> ys = upto(y);
-        const std::size_t m = std::min(x.size(), ys.size());
-        d2.channel(channel).set_xy_data(x.first(m), ys.first(m));
-    };
-    feed(1, spektrum->fft_magf());
-    feed(2, spektrum->spek_mean());
-    feed(3, spektrum->spek_sg());
-
-    ui.fr_spektrum->add_line(spektrum->waterfall_line());
-}
-
 void Tf_main::l_mess(int nr, bool an)
 {
     if (nr < 0)
@@ -815,7 +785,7 @@ void Tf_main::l_mess(int nr, bool an)
     for (const messag &m : messages)
         if (m.an)
             on << m.txt;
-    ui.l_message->setText(on.join(u'\n'));
+    ui.l_message->setText(box_text(on.join(u'\r')));
     const bool shown = nr != 0 && !on.isEmpty();
     ui.l_message->setVisible(shown);
     ui.b_errorinfo->setVisible(shown);
@@ -831,6 +801,7 @@ void Tf_main::reset_timecourse(int size_limit, double duration)
     d3.x_axis().set_max_auto(false);
     d3.x_axis().set_max(duration);
     d3.x_axis().set_max_data_value(size_limit);
+    d3.x_axis().set_tick_intervals(0);
     d3.zoom_off();
 
     TSLWaterfallModel &w = ui.fr_spektrum->wscope()->model();

@@ -3,10 +3,14 @@
 #include "k_valuewins_tfautoform.h"
 #include "measurement_window.h"
 #include "tcolor.h"
+#include "u_shown_block.h"
 #include "ui_uf_main.h"
 
 #include <QPointer>
+#include <QSize>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -81,26 +85,41 @@ public:
 
     // Result display.
     void show_results();
+    // OnResize of the result panels: spreads the boxes of every panel over its width.
+    void p_resultResize();
+    void arrange_result_panel(TFPanel *panel);
 
-    // Handlers whose work comes with the diagram-area and settings handlers.
-    void winkelchange() {}
-    void rg_anglepreselectionClick() {}
-    void rg_diameterpreselectionClick() {}
-    void ev_diametervaluechanged() {}
+    // Diagram area.
+    void dia_selection();
+    void store_split_ratios();
+    void p_mitteResize();
+    void sp_y1Moved();
+    void sp_y2Moved();
+    void rg_sizeClick();
+
+    // Angles, tube and evaluation settings.
+    void winkelchange();
+    void rg_anglepreselectionClick();
+    void rg_diameterpreselectionClick();
+    void ev_diametervaluechanged();
+    // The evaluation rebuilds its smoothing filters itself when ev_fftsmooth changes, and reads
+    // the other settings bound here on every block.
     void ev_smoothchanged() {}
-    void ev_gatechanged() {}
-    void ev_tcdurationvaluechanged() {}
-    void ev_averagevaluechanged() {}
-    void ev_linewidthvaluechanged() {}
-    void dia_selection() {}
-    void p_mitteResize() {}
-    void sp_y1Moved() {}
-    void sp_y2Moved() {}
-    void rg_sizeClick() {}
-    void fr_dia2ScopeZoomChanged() {}
-    void fr_spektrumwscopeZoomChanged() {}
-    void fr_dia2ScopeXAxisToolBarButtonsZoomOffClick() {}
-    void fr_spektrumwscopeYAxisToolBarButtonsZoomOffClick() {}
+    void ev_gatechanged();
+    void ev_tcdurationvaluechanged();
+    void ev_averagevaluechanged();
+    void ev_linewidthvaluechanged();
+
+    // Axis labels and the zoom coupling of the spectrum and the waterfall.
+    std::optional<QString> fr_dia1ScopeXAxisCustomLabel(double value) const;
+    std::optional<QString> fr_dia3ScopeXAxisCustomLabel(double value) const;
+    std::optional<QString> fr_spektrumwscopeYAxisCustomLabel(double value) const;
+    void fr_dia2ScopeZoomChanged(TSLZoomKind kind, double x_min, double x_max, double y_min,
+                                 double y_max);
+    void fr_spektrumwscopeZoomChanged(TSLZoomKind kind, double x_min, double x_max, double y_min,
+                                      double y_max);
+    void fr_dia2ScopeXAxisToolBarButtonsZoomOffClick();
+    void fr_spektrumwscopeYAxisToolBarButtonsZoomOffClick();
 
     // MeasurementWindow.
     RunControls controls() const override;
@@ -145,9 +164,16 @@ private:
     void connect_commands();
     void init_diagrams();
     void restore_column(Tcp *column, void (Tf_main::*collapse)(), void (Tf_main::*open)());
+    void wire_diagram_events();
+    void refresh_result_boxes(const ShownValues &shown, float avg_fmean, float avg_fmax,
+                              float avg_intens, double speed, double flow);
 
     int fstart_depth = 0;
     bool fclosing = false;
+    ShownBlockStep fshown_block;
+    std::vector<float> fmean_course;  // fr_dia3's fmean course at a refresh, for the pulse
+    std::optional<QSize> fasked_size; // rg_sizeClick's size until its resize arrives
+    int fsize_item = -1;
 };
 
 extern QPointer<Tf_main> f_main;

@@ -170,11 +170,30 @@ double TSLAxis::tick_step(TSLRange range, int max_count)
     return factor * magnitude;
 }
 
+void TSLAxis::set_tick_intervals(int n)
+{
+    tick_intervals_ = std::max(0, n);
+    notify();
+}
+
+double TSLAxis::tick_spacing(int max_count) const
+{
+    const TSLRange r = range();
+    if (tick_intervals_ > 0)
+        return r.span() / tick_intervals_;
+    return tick_step(r, max_count);
+}
+
 std::vector<double> TSLAxis::ticks(int max_count) const
 {
     const TSLRange r = range();
-    const double step = tick_step(r, max_count);
     std::vector<double> result;
+    if (tick_intervals_ > 0) {
+        for (int i = 0; i <= tick_intervals_; ++i)
+            result.push_back(i == tick_intervals_ ? r.max : r.min + i * r.span() / tick_intervals_);
+        return result;
+    }
+    const double step = tick_step(r, max_count);
     if (step <= 0)
         return result;
     const double first = std::ceil(r.min / step - 1e-9);

@@ -96,8 +96,16 @@ public:
         notify();
     }
 
-    // Tick values inside range(), at most max_count of them, on a 1-2-5 step.
+    // Ticks at n equal intervals of the shown range, both ends included, in place of round
+    // values; 0 for round values.
+    int tick_intervals() const { return tick_intervals_; }
+    void set_tick_intervals(int n);
+
+    // Tick values inside range(): at most max_count of them on a 1-2-5 step, or the ends of the
+    // equal intervals.
     std::vector<double> ticks(int max_count) const;
+    // The distance between the values of ticks(max_count).
+    double tick_spacing(int max_count) const;
     static double tick_step(TSLRange range, int max_count);
     // The label at an axis value: the hook's text, else the value with as many decimals as
     // the tick step needs (step 0: precision significant digits).
@@ -122,6 +130,7 @@ private:
     double zoom_min_span_ = 1e-7;
     double zoom_max_span_ = 1e8;
     int precision_ = 3;
+    int tick_intervals_ = 0;
     QString caption_;
     TSLAxisLook look_;
 };

@@ -157,7 +157,7 @@ void TSLPlotView::paint_x_axis(QPainter &painter, const TSLPixelMap &map)
     const QFontMetrics fm(look.number_font);
     const int max_count =
         std::max(2, int(plot.width()) / (fm.horizontalAdvance(QStringLiteral("-0000.00")) + 8));
-    const double step = TSLAxis::tick_step(map.x_range(), max_count);
+    const double step = axis.tick_spacing(max_count);
     painter.setFont(look.number_font);
     for (double v : axis.ticks(max_count)) {
         const double x = map.x_value_pixel(v);
@@ -198,7 +198,7 @@ void TSLPlotView::paint_y_axis(QPainter &painter, const TSLPixelMap &map)
     const QRectF plot = map.plot();
     const QFontMetrics fm(look.number_font);
     const int max_count = std::max(2, int(plot.height()) / (2 * fm.height()));
-    const double step = TSLAxis::tick_step(map.y_range(), max_count);
+    const double step = axis.tick_spacing(max_count);
     painter.setFont(look.number_font);
     const QFontMetrics label_fm(look.label_font);
     const double text_right = plot.left() - tick_length - 2;

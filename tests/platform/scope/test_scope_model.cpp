@@ -343,6 +343,32 @@ TEST(ScopeLabels, TicksStepOneTwoFive)
     EXPECT_EQ(scope.x_axis().ticks(4), (std::vector<double>{-0.2, 0, 0.2}));
 }
 
+TEST(ScopeLabels, EqualIntervalTicksSpanTheShownRange)
+{
+    TSLScopeModel scope;
+    TSLAxis &x = scope.x_axis();
+    x.set_min_auto(false);
+    x.set_max_auto(false);
+    x.set_min(3.7);
+    x.set_max(13.2);
+    x.set_tick_intervals(5);
+    const std::vector<double> t = x.ticks(20); // the count asked for plays no part
+    ASSERT_EQ(t.size(), 6u);
+    for (int i = 0; i <= 5; ++i)
+        EXPECT_NEAR(t[i], 3.7 + i * 1.9, 1e-12) << i;
+    EXPECT_EQ(t.back(), 13.2);
+    EXPECT_NEAR(x.tick_spacing(20), 1.9, 1e-12);
+
+    x.zoom_to(5, 6); // the zoomed range is the shown one
+    EXPECT_EQ(x.ticks(3).front(), 5);
+    EXPECT_EQ(x.ticks(3).back(), 6);
+
+    x.set_tick_intervals(0); // round values again
+    x.zoom_off_click();
+    EXPECT_EQ(x.ticks(10), (std::vector<double>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(x.tick_spacing(10), 1);
+}
+
 TEST(ScopeCursors, UpToTenWithTheirSettings)
 {
     TSLScopeModel scope;
