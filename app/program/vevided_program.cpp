@@ -75,6 +75,7 @@ int run_vevided(QApplication &app, const ProgramOptions &options)
     if (check_single_instance(options.instance_folder))
         return 1;
     firma = firmen::Ostrel;
+    is_koenner = false; // expert mode is never stored: every start begins without it
 
     std::unique_ptr<Tf_main> window(new Tf_main);
     QObject::connect(window.get(), &Tf_main::closed, &app, &QCoreApplication::quit,

@@ -6,14 +6,17 @@
 #include "flow_sample_source.h"
 
 #include "board_bus.h"
+#include "flowsignal.h"
 #include "k_vrxflowdata.h"
 #include "message_service.h"
 #include "qu_omess.h"
 #include "qu_oreg.h"
 #include "quvar.h"
+#include "tf_def.h"
 #include "tqmeminifile.h"
 #include "uf_def.h"
 #include "uf_main.h"
+#include "uf_tc.h"
 #include "vevided_program.h"
 #include "vrx_block.h"
 
@@ -89,6 +92,32 @@ void click_box(QCheckBox *box)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
+// The pulse (1/s, one decimal) and RI boxes against the generator's stated flow: the pulse
+// within 0.05/s plus half a line of a course of `seconds`.
+void expect_flow_results(Tf_main &w, double seconds)
+{
+    const QLocale locale;
+    bool ok = false;
+    const double pulse = locale.toDouble(w.ui.sv_pulse->l1_text(), &ok);
+    ASSERT_TRUE(ok) << w.ui.sv_pulse->l1_text().toStdString();
+    EXPECT_NEAR(pulse, flow_demo_beats_per_minute / 60, 0.05 + 0.5 / seconds);
+    const double ri = locale.toDouble(w.ui.sv_resistance->l1_text(), &ok);
+    ASSERT_TRUE(ok) << w.ui.sv_resistance->l1_text().toStdString();
+    EXPECT_NEAR(ri, flow_demo_ri, 0.05);
+}
+
+// The lines of a text file without their line ends.
+QStringList lines_of(const QString &name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 std::vector<QPointF> points(Tfr_diaf *frame, int channel)
 {
     return frame->Scope()->model().channel(channel).snapshot();
@@ -108,7 +137,9 @@ protected:
         dialogs = service.get();
         omessage_tool::set_dialogs(std::move(service));
         BoardConfig config;
-        config.time_scale = 0.5; // a block every 25.6 ms
+        config.time_scale = 1; // a block every 51.2 ms, as the board sends them
+        // A loaded machine may pause the program for longer than the board's four blocks.
+        config.queue_blocks = 64;
         index = bus().add_board(config);
         board().set_sample_source(std::make_shared<FlowSampleSource>());
     }
@@ -176,6 +207,7 @@ void EndToEnd::board_session(Tf_main &w)
     int steps_taken = 0;
     std::uint64_t before_step = 0;
     bool one_block_per_step = true;
+    QString export_file;
     run_steps(w,
               {
                   // The course is full and the result boxes refreshed.
@@ -184,6 +216,8 @@ void EndToEnd::board_session(Tf_main &w)
                       EXPECT_TRUE(w.grab().save(QStringLiteral(END_TO_END_DIR "/main_window.png")));
                       EXPECT_TRUE(dialogs->boxes.empty());
                       EXPECT_NE(w.ui.p_mitte->Color(), red);
+                      expect_flow_results(w, 5);
+                      EXPECT_EQ(w.ui.sv_frun->l1_text(), QStringLiteral("0"));
                       // Expert mode from the keyboard, with the special menu hidden.
                       QTest::keyClick(w.ui.ev_average->edit(), Qt::Key_T,
                                       Qt::ControlModifier | Qt::AltModifier);
@@ -197,6 +231,21 @@ void EndToEnd::board_session(Tf_main &w)
                   [&] {
                       QTest::mouseClick(w.ui.b_rawsave, Qt::LeftButton);
                       EXPECT_FALSE(w.ui.b_rawsave->Down());
+                      // The time-course window and its export.
+                      click_box(w.ui.cb_tc);
+                      EXPECT_TRUE(f_tc->isVisible());
+                      f_tc->ui.ev_intervall->setvalue(1);
+                      QTest::mouseClick(f_tc->ui.b_save, Qt::LeftButton);
+                      EXPECT_TRUE(f_tc->ui.b_save->Down());
+                      return true;
+                  },
+                  [&] { return lines_of(f_tc->export_file()).size() >= 1 + 4; },
+                  [&] {
+                      export_file = f_tc->export_file();
+                      QTest::mouseClick(f_tc->ui.b_save, Qt::LeftButton);
+                      EXPECT_FALSE(f_tc->ui.b_save->Down());
+                      click_box(w.ui.cb_tc);
+                      EXPECT_FALSE(f_tc->isVisible());
                       // Freeze: the run goes on reading, nothing shown changes.
                       QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
                       EXPECT_TRUE(w.ui.b_freeze->Down());
@@ -241,6 +290,26 @@ void EndToEnd::board_session(Tf_main &w)
     EXPECT_TRUE(one_block_per_step);
     EXPECT_FALSE(w.ui.cb_break->isChecked());
     EXPECT_TRUE(dialogs->boxes.empty());
+
+    // The export: its header line, then one line of five tab-terminated columns a second.
+    EXPECT_EQ(QFileInfo(export_file).absolutePath(),
+              QFileInfo(in_folder("data")).absoluteFilePath());
+    const QStringList exported = lines_of(export_file);
+    ASSERT_GE(exported.size(), 1 + 4);
+    EXPECT_TRUE(exported[0].startsWith(QStringLiteral("time\t"))) << exported[0].toStdString();
+    const QLocale locale;
+    for (int i = 1; i < exported.size(); ++i) {
+        SCOPED_TRACE(exported[i].toStdString());
+        const QStringList columns = exported[i].split(QLatin1Char('\t'));
+        ASSERT_EQ(columns.size(), 6);
+        EXPECT_TRUE(columns[5].isEmpty());
+        EXPECT_EQ(columns[0], QString::number(i - 1));
+        bool ok = false;
+        const double fmaxp = locale.toDouble(columns[3], &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_GE(fmaxp, 1.0);
+        EXPECT_LE(fmaxp, 3.5);
+    }
 
     // The raw recording holds whole blocks.
     const QStringList recordings =
@@ -322,6 +391,7 @@ void EndToEnd::demo_session(Tf_main &w)
     EXPECT_EQ(shown(), QStringList{"No connection to device.\rSwitch to simulation?"});
     EXPECT_TRUE(red_area);
     EXPECT_EQ(w.ui.rg_source->ItemIndex(), 1);
+    expect_flow_results(w, 5);
 
     dialogs->answer(mrYes);
     QTest::mouseClick(w.MainMenu, Qt::LeftButton, {},
@@ -342,6 +412,7 @@ TEST_F(EndToEnd, BoardPresetsAndDemoRecording)
     EXPECT_TRUE(QFile::exists(in_folder("conf/e2e.ini")));
     EXPECT_TRUE(QFile::exists(in_folder("conf/e2e_again.ini")));
     EXPECT_TRUE(QFile::exists(in_folder("vevided_Veltrona_II.ini")));
+    EXPECT_EQ(QDir(in_folder("data")).entryList({QStringLiteral("intens_*.dat")}).size(), 1);
 }
 
 } // namespace

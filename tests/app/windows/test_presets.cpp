@@ -77,6 +77,7 @@ TEST_F(PresetTest, SavedValuesComeBackWithTheirHandlers)
         w.ui.rg_anglepreselection->setItemIndex(2);
         w.ui.fr_dia2->ui.cb_auto->setChecked(false);
         w.ui.fr_dia1->ui.evp_minmax->setval2(1500);
+        w.ui.cb_dia3->setchecked(true);
         dialogs->answer_file(conf("mine.txt"));
         click(w.ui.b_presave);
         EXPECT_EQ(shown(), QStringList{"Preset save to " + conf("mine.ini")});
@@ -90,6 +91,8 @@ TEST_F(PresetTest, SavedValuesComeBackWithTheirHandlers)
         w.ui.rg_anglepreselection->setItemIndex(0);
         w.ui.fr_dia2->ui.cb_auto->setChecked(true);
         w.ui.fr_dia1->ui.evp_minmax->setval2(900);
+        w.ui.cb_dia3->setchecked(false);
+        ASSERT_TRUE(w.ui.fr_dia3->isHidden());
         TSLScopeModel &d1 = w.ui.fr_dia1->Scope()->model();
         ASSERT_FALSE(d1.channel(0).visible());
 
@@ -102,7 +105,8 @@ TEST_F(PresetTest, SavedValuesComeBackWithTheirHandlers)
         EXPECT_EQ(w.ui.rg_anglepreselection->ItemIndex(), 2);
         EXPECT_FALSE(w.ui.fr_dia2->ui.cb_auto->isChecked());
         EXPECT_EQ(w.ui.fr_dia1->ui.evp_minmax->val2(), 1500);
-        EXPECT_TRUE(d1.channel(0).visible()); // the box's handler ran
+        EXPECT_TRUE(d1.channel(0).visible());   // the box's handler ran
+        EXPECT_FALSE(w.ui.fr_dia3->isHidden()); // the diagram area was laid out anew
         EXPECT_EQ(bytes_of(conf("mine.ini")), saved);
         EXPECT_EQ(oreg.ininame, oreg.orgini);
     });
