@@ -23,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 
+o_about oabout_menu;
 Tf_Preview *preview_window = nullptr;
 const QImage *print_source = nullptr;
 int preview_repeat = 0;

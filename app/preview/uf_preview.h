@@ -1,5 +1,6 @@
 #pragma once
 
+#include "k_about.h"
 #include "k_valuewins_tfautoform.h"
 #include "pages.h"
 #include "ui_uf_preview.h"
@@ -71,6 +72,9 @@ extern Tf_Preview *preview_window;
 extern const QImage *print_source;
 extern int preview_repeat;   // 0 done, 1 build and show again, 2 the last build failed
 extern int preview_failures; // failed builds since the last successful one
+
+// The about box of the main window's menu; the box it shows is freed with the tools.
+extern o_about oabout_menu;
 
 // Prints the picture through the preview; returns when the preview is finished.
 void print_bitmap(const QImage &bitmap);

@@ -1,24 +1,168 @@
 #include "u_presets.h"
 
+#include "qu_omess.h"
 #include "qu_oreg.h"
+#include "qutools.h"
 #include "tf_def.h"
+#include "tqmeminifile.h"
 #include "uf_main.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <exception>
+
+namespace {
+
+const QStringList preset_sections = {
+    QStringLiteral("f_main"),  QStringLiteral("f_def"),   QStringLiteral("fr_dia1"),
+    QStringLiteral("fr_dia2"), QStringLiteral("fr_dia3"), QStringLiteral("fr_spektrum"),
+};
+
+QString conf_folder()
+{
+    return QDir(oreg.datapath).filePath(QStringLiteral("conf"));
+}
+
+bool same_file(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// Both windows read or write the store as it stands now.
+bool transfer(bool raus)
+{
+    if (!f_main || !f_main->f_def)
+        return false;
+    const bool def_ok = f_main->f_def->regwrite(raus);
+    return f_main->regwrite(raus) && def_ok;
+}
+
+// The preset's text copied to `copy`, when it is one: a readable file of bounded size, an ini
+// with a section of either window. The store then reads the copy, whose write-back after
+// every pass leaves the preset's own bytes alone.
+bool copy_preset(const QString &dat, const QString &copy)
+{
+    const QFileInfo info(dat);
+    if (!info.isFile() || info.size() > preset_size_limit)
+        return false;
+    QFile in(dat);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.read(preset_size_limit + 1);
+    if (in.error() != QFileDevice::NoError || bytes.size() > preset_size_limit)
+        return false;
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        return false;
+    out.close();
+    const TQmeminifile ini(copy);
+    return ini.loaded() && (ini.SectionExists(QStringLiteral("f_main")) ||
+                            ini.SectionExists(QStringLiteral("f_def")));
+}
+
+// What both windows wrote to the fresh store `scratch`, the preset's sections only, written
+// whole to dat in place of what it held.
+bool write_preset(const QString &scratch, const QString &dat)
+{
+    TQmeminifile ini(scratch);
+    if (!ini.loaded())
+        return false;
+    for (const QString &section : ini.ReadSections())
+        if (!preset_sections.contains(section, Qt::CaseInsensitive))
+            ini.EraseSection(section);
+    QSaveFile file(dat);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = ini.text().toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    return file.commit();
+}
+
+} // namespace
 
 bool apply_preset(bool raus, const QString &dat)
 {
-    const auto back = qScopeGuard([] { oreg.subst_ininame(QString()); });
+    const QTemporaryDir scratch_dir;
+    // The store works on the settings file again, and no pass holds it open, on every path.
+    const auto back = qScopeGuard([] {
+        oreg.free();
+        oreg.subst_ininame(QString());
+    });
     try {
-        oreg.subst_ininame(dat);
-        bool ok = true;
-        if (f_main && f_main->f_def)
-            ok = f_main->f_def->regwrite(raus) && ok;
-        if (f_main)
-            ok = f_main->regwrite(raus) && ok;
-        return ok && f_main;
+        if (!scratch_dir.isValid() || dat.isEmpty())
+            return false;
+        oreg.free(); // a store still open would not see the substitution
+        const QString scratch = scratch_dir.filePath(QStringLiteral("preset.ini"));
+        if (!raus) {
+            if (!copy_preset(dat, scratch))
+                return false;
+            oreg.subst_ininame(scratch);
+            return transfer(false);
+        }
+        if (same_file(dat, oreg.orgini))
+            return false;
+        oreg.subst_ininame(scratch);
+        if (!transfer(true))
+            return false;
+        return write_preset(scratch, dat);
     } catch (const std::exception &) {
         return false;
     }
+}
+
+QString preset_file_name(const QString &chosen)
+{
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    const QString folder = chosen.left(slash + 1);
+    QString base;
+    for (const QChar c : chosen.mid(slash + 1))
+        if (c.category() != QChar::Other_Control)
+            base += c;
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        base.truncate(dot);
+    if (base.isEmpty())
+        return {};
+    return folder + base + QStringLiteral(".ini");
+}
+
+void load_preset()
+{
+    QDir().mkpath(conf_folder());
+    const QString name =
+        select_open_file(QStringLiteral("Load Preset"), conf_folder(), QStringLiteral("*.ini"));
+    if (name.isEmpty()) {
+        omessage_tool::ShowMessage(QStringLiteral("Preset loading canceled"));
+        return;
+    }
+    omessage_tool::ShowMessage(apply_preset(false, name)
+                                   ? QStringLiteral("Preset load from ") + name
+                                   : QStringLiteral("Error loading Preset from ") + name);
+}
+
+void save_preset()
+{
+    QDir().mkpath(conf_folder());
+    const QString chosen =
+        select_save_file(QStringLiteral("Save Preset"), conf_folder(), QStringLiteral("*.ini"));
+    if (chosen.isEmpty()) {
+        omessage_tool::ShowMessage(QStringLiteral("Preset saving canceled"));
+        return;
+    }
+    const QString name = preset_file_name(chosen);
+    if (name.isEmpty()) {
+        omessage_tool::ShowMessage(QStringLiteral("Error saving Preset to ") + chosen);
+        return;
+    }
+    omessage_tool::ShowMessage(apply_preset(true, name)
+                                   ? QStringLiteral("Preset save to ") + name
+                                   : QStringLiteral("Error saving Preset to ") + name);
 }

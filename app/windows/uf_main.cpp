@@ -209,6 +209,7 @@ void Tf_main::connect_handlers()
                      ui.cb_dataq, ui.cb_datar, ui.cb_datam, ui.cb_datamf, ui.cb_fftmag,
                      ui.cb_fftmagf, ui.cb_fftmean, ui.cb_smooth})
         box->OnClick = [this](QObject *) { show_it(); };
+    connect_commands();
 
     for (Tev *e : {ui.ev_sosliquid, ui.ev_sosacryl, ui.ev_angleincident})
         e->valuechanged = [this](QObject *) { winkelchange(); };

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QSize>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,20 @@ public:
     void b_closeClick();
     void sv_simulDblClick();
     static bool usb_installer_present();
+    void m_exitClick();
+    void b_errorinfoClick();
+    void m_headerClick();
+    void b_preloadClick();
+    void b_presaveClick();
+    void cb_audioClick();
+    void m_aboutClick();
+    void m_printClick();
+    void m_koennerClick();
+    void m_usbdriverClick();
+    // The driver installer's administrator test and its start (waits for its end); tests
+    // replace them.
+    std::function<int()> admin_level;
+    std::function<void(const QString &command_line)> run_and_wait;
     // A Start handler is on the stack (also while it asks about simulation).
     bool start_handler_running() const { return fstart_depth > 0; }
 
@@ -146,6 +161,7 @@ private:
     void lay_out();
     void override_frames();
     void connect_handlers();
+    void connect_commands();
     void init_diagrams();
     void restore_column(Tcp *column, void (Tf_main::*collapse)(), void (Tf_main::*open)());
     void wire_diagram_events();

@@ -1,0 +1,347 @@
+// The program end to end, in-process through its own start-up: a session on the emulated flow
+// board (diagrams, raw recording, freeze, expert mode, single step), presets through the
+// window's buttons, and the demo recording once the board is unplugged. The program folder
+// stays in the build tree with the settings, the presets and the recordings the session wrote.
+// Before Qt, whose "signals" keyword the sample source uses as a name.
+#include "flow_sample_source.h"
+
+#include "board_bus.h"
+#include "k_vrxflowdata.h"
+#include "message_service.h"
+#include "qu_omess.h"
+#include "qu_oreg.h"
+#include "quvar.h"
+#include "tqmeminifile.h"
+#include "uf_def.h"
+#include "uf_main.h"
+#include "vevided_program.h"
+#include "vrx_block.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace {
+
+BoardBus &bus()
+{
+    static BoardBus instance;
+    return instance;
+}
+
+constexpr TColor red = 0x0000FF;
+const QString folder = QStringLiteral(END_TO_END_DIR "/program");
+
+QString in_folder(const QString &name)
+{
+    return QDir(folder).filePath(name);
+}
+
+std::uint64_t blocks()
+{
+    return vrxdata ? vrxdata->channel[0].blockcount : 0;
+}
+
+// Presses Start, then runs the steps one after another from a timer while the measurement
+// runs: each is called on every tick until it returns true. After the last, Stop.
+void run_steps(Tf_main &w, std::vector<std::function<bool()>> steps)
+{
+    std::size_t next = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!w.ui.b_start->Down() || next == steps.size())
+            return;
+        if (steps[next]())
+            ++next;
+        if (next == steps.size())
+            QTest::mouseClick(w.ui.b_start, Qt::LeftButton);
+    });
+    tick.start(2);
+    QTest::mouseClick(w.ui.b_start, Qt::LeftButton); // returns once the run has ended
+    EXPECT_EQ(next, steps.size()) << "the run ended early";
+    EXPECT_FALSE(measuring);
+}
+
+// A step that waits for `count` more blocks than when it was first called.
+std::function<bool()> blocks_more(std::uint64_t count)
+{
+    return [count, until = std::uint64_t(0)]() mutable {
+        if (until == 0)
+            until = blocks() + count;
+        return blocks() >= until;
+    };
+}
+
+// A check box's own box: the box takes clicks on itself and its caption only.
+void click_box(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+std::vector<QPointF> points(Tfr_diaf *frame, int channel)
+{
+    return frame->Scope()->model().channel(channel).snapshot();
+}
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BoardBus::preload_active()) << BoardBus::missing_preload_message();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("data")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(FLOWDEMO_FILE), in_folder("data/flowdemo.vrxraw")));
+        auto service = std::make_unique<scripted_message_service>();
+        dialogs = service.get();
+        omessage_tool::set_dialogs(std::move(service));
+        BoardConfig config;
+        config.time_scale = 0.5; // a block every 25.6 ms
+        index = bus().add_board(config);
+        board().set_sample_source(std::make_shared<FlowSampleSource>());
+    }
+
+    void TearDown() override
+    {
+        if (!board().gone())
+            bus().unplug(index);
+        omessage_tool::set_dialogs(nullptr);
+        QLocale::setDefault(QLocale::system());
+    }
+
+    BoardModel &board() { return bus().board(index); }
+
+    // The program's start-up; script runs once the main window is up.
+    int run_program(const std::function<void(Tf_main &)> &script)
+    {
+        oreg.fis_init = false;
+        oreg.set_program_file(in_folder("vevided_Veltrona_II"));
+        QTimer::singleShot(0, qApp, [&script] {
+            if (f_main)
+                script(*f_main);
+            if (f_main && f_main->isVisible()) {
+                ADD_FAILURE() << "the session did not end the program";
+                f_main->close();
+            }
+        });
+        ProgramOptions options;
+        static QTemporaryDir instance_folder;
+        options.instance_folder = instance_folder.path();
+        return run_vevided(*qApp, options);
+    }
+
+    QStringList shown()
+    {
+        QStringList texts;
+        for (const auto &b : dialogs->boxes)
+            texts << b.text;
+        dialogs->boxes.clear();
+        return texts;
+    }
+
+    void board_session(Tf_main &w);
+    void presets(Tf_main &w);
+    void demo_session(Tf_main &w);
+
+    scripted_message_service *dialogs = nullptr;
+    std::size_t index = 0;
+};
+
+void EndToEnd::board_session(Tf_main &w)
+{
+    w.setWindowState(Qt::WindowNoState);
+    w.setGeometry(20, 20, 1313, 780);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.ui.rg_source->setItemIndex(0);
+    w.ui.ev_tcduration->setvalue(5);
+    for (Tmcb *dia : {w.ui.cb_dia1, w.ui.cb_dia2, w.ui.cb_dia3, w.ui.cb_dia4})
+        dia->setchecked(true);
+
+    std::vector<QPointF> frozen_signal, frozen_spectrum;
+    std::uint64_t sent_at_freeze = 0;
+    int steps_taken = 0;
+    std::uint64_t before_step = 0;
+    bool one_block_per_step = true;
+    run_steps(w,
+              {
+                  // The course is full and the result boxes refreshed.
+                  blocks_more(11 + 100 + 25),
+                  [&] {
+                      EXPECT_TRUE(w.grab().save(QStringLiteral(END_TO_END_DIR "/main_window.png")));
+                      EXPECT_TRUE(dialogs->boxes.empty());
+                      EXPECT_NE(w.ui.p_mitte->Color(), red);
+                      // Expert mode from the keyboard, with the special menu hidden.
+                      QTest::keyClick(w.ui.ev_average->edit(), Qt::Key_T,
+                                      Qt::ControlModifier | Qt::AltModifier);
+                      EXPECT_TRUE(is_koenner);
+                      w.ui.PC_main->setCurrentWidget(w.ui.ts_para2);
+                      QTest::mouseClick(w.ui.b_rawsave, Qt::LeftButton);
+                      EXPECT_TRUE(w.ui.b_rawsave->Down());
+                      return true;
+                  },
+                  blocks_more(20),
+                  [&] {
+                      QTest::mouseClick(w.ui.b_rawsave, Qt::LeftButton);
+                      EXPECT_FALSE(w.ui.b_rawsave->Down());
+                      // Freeze: the run goes on reading, nothing shown changes.
+                      QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
+                      EXPECT_TRUE(w.ui.b_freeze->Down());
+                      frozen_signal = points(w.ui.fr_dia1, 1);
+                      frozen_spectrum = points(w.ui.fr_dia2, 1);
+                      sent_at_freeze = board().counters().blocks_sent;
+                      return true;
+                  },
+                  [&] { return board().counters().blocks_sent >= sent_at_freeze + 15; },
+                  [&] {
+                      EXPECT_EQ(points(w.ui.fr_dia1, 1), frozen_signal);
+                      EXPECT_EQ(points(w.ui.fr_dia2, 1), frozen_spectrum);
+                      QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
+                      EXPECT_FALSE(w.ui.b_freeze->Down());
+                      return true;
+                  },
+                  [&] { return points(w.ui.fr_dia1, 1) != frozen_signal; },
+                  // Single step: one block per click of "continue".
+                  [&] {
+                      click_box(w.ui.cb_break);
+                      EXPECT_TRUE(w.ui.cb_break->isChecked());
+                      return true;
+                  },
+                  [&] {
+                      if (!w.ui.b_cont->isEnabled())
+                          return false;
+                      if (steps_taken > 0)
+                          one_block_per_step = one_block_per_step && blocks() == before_step + 1;
+                      if (steps_taken == 3) {
+                          click_box(w.ui.cb_break);
+                          QTest::mouseClick(w.ui.b_cont, Qt::LeftButton);
+                          return true;
+                      }
+                      before_step = blocks();
+                      ++steps_taken;
+                      QTest::mouseClick(w.ui.b_cont, Qt::LeftButton);
+                      return false;
+                  },
+                  blocks_more(10),
+              });
+    EXPECT_EQ(steps_taken, 3);
+    EXPECT_TRUE(one_block_per_step);
+    EXPECT_FALSE(w.ui.cb_break->isChecked());
+    EXPECT_TRUE(dialogs->boxes.empty());
+
+    // The raw recording holds whole blocks.
+    const QStringList recordings =
+        QDir(in_folder("data")).entryList({QStringLiteral("*.vrxraw")}, QDir::Files);
+    ASSERT_EQ(recordings.size(), 2) << recordings.join(' ').toStdString();
+    for (const QString &name : recordings) {
+        if (name == QLatin1String("flowdemo.vrxraw"))
+            continue;
+        const qint64 size = QFileInfo(in_folder("data/" + name)).size();
+        EXPECT_GT(size, 4 + 15 * qint64(datablock_size));
+        EXPECT_EQ((size - 4) % qint64(datablock_size), 0) << size;
+    }
+}
+
+void EndToEnd::presets(Tf_main &w)
+{
+    const QString conf = in_folder("conf/");
+    w.ui.PC_main->setCurrentWidget(w.ui.ts_params);
+    w.ui.ev_average->setvalue(30);
+    w.ui.ev_fftsmooth->setvalue(7);
+    w.ui.fr_dia1->ui.evp_minmax->setval2(1600);
+
+    dialogs->answer_file(conf + "e2e");
+    QTest::mouseClick(w.ui.b_presave, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{"Preset save to " + conf + "e2e.ini"});
+
+    w.ui.ev_average->setvalue(60);
+    w.ui.ev_fftsmooth->setvalue(12);
+    w.ui.fr_dia1->ui.evp_minmax->setval2(800);
+    click_box(w.ui.cb_gate);
+    w.ui.rg_diacolors->setItemIndex(1);
+
+    dialogs->answer_file(conf + "e2e.ini");
+    QTest::mouseClick(w.ui.b_preload, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{"Preset load from " + conf + "e2e.ini"});
+    EXPECT_EQ(w.ui.ev_average->value(), 30);
+    EXPECT_EQ(w.ui.ev_fftsmooth->value(), 7);
+    EXPECT_EQ(w.ui.fr_dia1->ui.evp_minmax->val2(), 1600);
+    EXPECT_FALSE(w.ui.cb_gate->isChecked());
+    EXPECT_EQ(w.ui.rg_diacolors->ItemIndex(), 0);
+
+    dialogs->answer_file(conf + "e2e_again.ini");
+    QTest::mouseClick(w.ui.b_presave, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{"Preset save to " + conf + "e2e_again.ini"});
+
+    // The two agree but for the window's placement.
+    const TQmeminifile first(conf + "e2e.ini"), again(conf + "e2e_again.ini");
+    EXPECT_EQ(first.ReadSections(), again.ReadSections());
+    const std::set<QString> placement = {"top", "left", "height", "width", "windowstate"};
+    for (const QString &section : first.ReadSections()) {
+        EXPECT_EQ(first.ReadSection(section), again.ReadSection(section)) << section.toStdString();
+        for (const QString &key : first.ReadSection(section)) {
+            if (placement.count(key.toLower()))
+                continue;
+            EXPECT_EQ(first.ReadString(section, key, {}), again.ReadString(section, key, {}))
+                << section.toStdString() << "/" << key.toStdString();
+        }
+    }
+}
+
+void EndToEnd::demo_session(Tf_main &w)
+{
+    bus().unplug(index);
+    w.ui.rg_source->setItemIndex(0);
+    dialogs->answer(mrYes);
+    bool red_area = false;
+    run_steps(w, {
+                     [&] {
+                         if (dialogs->boxes.empty() || !vrxdata->sim)
+                             return false;
+                         vrxdata->simslow = false;
+                         return true;
+                     },
+                     [&] {
+                         red_area = red_area || w.ui.p_mitte->Color() == red;
+                         return blocks() >= 11 + 100 + 25;
+                     },
+                 });
+    EXPECT_EQ(shown(), QStringList{"No connection to device.\rSwitch to simulation?"});
+    EXPECT_TRUE(red_area);
+    EXPECT_EQ(w.ui.rg_source->ItemIndex(), 1);
+
+    dialogs->answer(mrYes);
+    QTest::mouseClick(w.MainMenu, Qt::LeftButton, {},
+                      w.MainMenu->actionGeometry(w.m_exit).center());
+    EXPECT_EQ(shown(), QStringList{"Exit program  now?"});
+}
+
+TEST_F(EndToEnd, BoardPresetsAndDemoRecording)
+{
+    EXPECT_EQ(run_program([&](Tf_main &w) {
+                  board_session(w);
+                  presets(w);
+                  demo_session(w);
+              }),
+              0);
+    EXPECT_EQ(f_main, nullptr);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(END_TO_END_DIR "/main_window.png")));
+    EXPECT_TRUE(QFile::exists(in_folder("conf/e2e.ini")));
+    EXPECT_TRUE(QFile::exists(in_folder("conf/e2e_again.ini")));
+    EXPECT_TRUE(QFile::exists(in_folder("vevided_Veltrona_II.ini")));
+}
+
+} // namespace
