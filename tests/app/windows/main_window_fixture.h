@@ -4,6 +4,7 @@
 #include "message_service.h"
 #include "qu_omess.h"
 #include "qu_oreg.h"
+#include "quvar.h"
 #include "tf_def.h"
 #include "uf_def.h"
 #include "uf_main.h"
@@ -34,7 +35,11 @@ protected:
         omessage_tool::set_dialogs(std::move(service));
     }
 
-    void TearDown() override { omessage_tool::set_dialogs(nullptr); }
+    void TearDown() override
+    {
+        omessage_tool::set_dialogs(nullptr);
+        is_koenner = false; // the expert mode is never stored: each start begins without it
+    }
 
     QString path(const char *name) const
     {
