@@ -27,6 +27,7 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        is_koenner = false; // a test that switches expert mode by its keys leaves it on
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(FLOWDEMO_FILE), demo()));
