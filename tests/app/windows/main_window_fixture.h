@@ -36,11 +36,7 @@ protected:
         omessage_tool::set_dialogs(std::move(service));
     }
 
-    void TearDown() override
-    {
-        omessage_tool::set_dialogs(nullptr);
-        is_koenner = false; // the expert mode is never stored: each start begins without it
-    }
+    void TearDown() override { omessage_tool::set_dialogs(nullptr); }
 
     QString path(const char *name) const
     {
