@@ -4,6 +4,7 @@
 #include "message_service.h"
 #include "qu_omess.h"
 #include "qu_oreg.h"
+#include "quvar.h"
 #include "tf_def.h"
 #include "uf_def.h"
 #include "uf_main.h"
@@ -26,6 +27,7 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        is_koenner = false; // a test that switches expert mode by its keys leaves it on
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(FLOWDEMO_FILE), demo()));
