@@ -31,7 +31,6 @@ protected:
     void TearDown() override
     {
         preview_modal_wait = nullptr;
-        is_koenner = false;
         MainWindowTest::TearDown();
     }
     QStringList shown()
