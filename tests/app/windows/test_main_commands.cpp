@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace {
@@ -162,7 +162,13 @@ TEST_F(MainCommandsTest, InstallerPresentOnlyWithBothFiles)
 TEST_F(MainCommandsTest, DriverInstallerNeedsAnAdministratorAndRunsByItsFullPath)
 {
     start([&](Tf_main &w) {
-        const QString installer = path("install_zadic.exe");
+        // A program folder whose name the command line must keep in one piece.
+        const QString folder = path("my \"usb\" tools");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString kept = oreg.programpath;
+        const auto restore = qScopeGuard([&] { oreg.programpath = kept; });
+        oreg.programpath = folder;
+        const QString installer = QDir(folder).filePath("install_zadic.exe");
         QStringList started;
         const auto real_start = w.run_and_wait;
         w.run_and_wait = [&](const QString &command_line) { started << command_line; };
@@ -196,7 +202,7 @@ TEST_F(MainCommandsTest, DriverInstallerNeedsAnAdministratorAndRunsByItsFullPath
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         w.m_usbdriver->trigger();
-        EXPECT_TRUE(QFile::exists(path("installed")));
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath("installed")));
         EXPECT_TRUE(shown().isEmpty());
     });
 }
