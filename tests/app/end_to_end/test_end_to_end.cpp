@@ -21,6 +21,7 @@
 #include "vrx_block.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <vector>
@@ -61,10 +63,18 @@ std::uint64_t blocks()
 void run_steps(Tf_main &w, std::vector<std::function<bool()>> steps)
 {
     std::size_t next = 0;
+    // A step that never comes true ends the run instead of hanging the test.
+    const QDeadlineTimer give_up(std::chrono::minutes(3));
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!w.ui.b_start->Down() || next == steps.size())
+        if (!w.ui.b_start->Down() || next >= steps.size())
             return;
+        if (give_up.hasExpired()) {
+            ADD_FAILURE() << "step " << next << " never came true";
+            next = steps.size() + 1;
+            QTest::mouseClick(w.ui.b_start, Qt::LeftButton);
+            return;
+        }
         if (steps[next]())
             ++next;
         if (next == steps.size())
