@@ -103,14 +103,14 @@ void click_box(QCheckBox *box)
 }
 
 // The pulse (1/s, one decimal) and RI boxes against the generator's stated flow: the pulse
-// within 0.05/s plus half a line of a course of `seconds`.
+// within 0.05/s plus half a line of the pulse channel, which pads a course of `seconds` fourfold.
 void expect_flow_results(Tf_main &w, double seconds)
 {
     const QLocale locale;
     bool ok = false;
     const double pulse = locale.toDouble(w.ui.sv_pulse->l1_text(), &ok);
     ASSERT_TRUE(ok) << w.ui.sv_pulse->l1_text().toStdString();
-    EXPECT_NEAR(pulse, flow_demo_beats_per_minute / 60, 0.05 + 0.5 / seconds);
+    EXPECT_NEAR(pulse, flow_demo_beats_per_minute / 60, 0.05 + 0.5 / (4 * seconds));
     const double ri = locale.toDouble(w.ui.sv_resistance->l1_text(), &ok);
     ASSERT_TRUE(ok) << w.ui.sv_resistance->l1_text().toStdString();
     EXPECT_NEAR(ri, flow_demo_ri, 0.05);
