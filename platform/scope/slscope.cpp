@@ -29,16 +29,27 @@ void TSLScope::paint_data(QPainter &painter, const TSLPixelMap &map)
 void TSLScope::paint_channel(QPainter &painter, const TSLPixelMap &map, const TSLChannel &channel)
 {
     const QColor color = to_qcolor(channel.color());
+    const bool wide = channel.line_width() > 1;
     QPen pen(color, channel.line_width());
-    pen.setCapStyle(Qt::FlatCap);
+    // A wide polyline goes through the general stroker, which costs an angle per point; its
+    // segments as separate lines are drawn straight away, their square ends closing the joins.
+    pen.setCapStyle(wide ? Qt::SquareCap : Qt::FlatCap);
     pen.setJoinStyle(Qt::BevelJoin);
     painter.setPen(pen);
     // Points that are not finite break the line.
     const auto flush = [&] {
-        if (line_.size() > 1)
+        if (line_.size() > 1 && wide) {
+            segments_.clear();
+            for (std::size_t i = 1; i < line_.size(); ++i) {
+                segments_.push_back(line_[i - 1]);
+                segments_.push_back(line_[i]);
+            }
+            painter.drawLines(segments_.data(), static_cast<int>(line_.size() - 1));
+        } else if (line_.size() > 1) {
             painter.drawPolyline(line_.data(), static_cast<int>(line_.size()));
-        else if (line_.size() == 1)
+        } else if (line_.size() == 1) {
             painter.drawPoint(line_.front());
+        }
         line_.clear();
     };
     line_.clear();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -131,6 +132,61 @@ TEST(PlotView, HitReadoutNamesTheNearestPoint)
     EXPECT_EQ(level->text, "0.5; 1.5: 900");
     EXPECT_EQ(level->color, QColor::fromRgb(w.level_color(900)));
     EXPECT_FALSE(view.hit_at(wmap.pixel({1.5, 1.5}))); // no column there yet
+}
+
+// The axes and grid are kept from paint to paint; whatever changes them must show at once,
+// exactly as a view set up that way from the start paints it.
+TEST(PlotView, KeptFrameFollowsEveryChangeOfAxesLookAndSize)
+{
+    const auto set_up = [](TSLScope &scope) {
+        scope.resize(400, 300);
+        TSLScopeModel &m = scope.model();
+        m.change_look([](TSLPlotLook &look) { look.title.text = QStringLiteral("Flow"); });
+        fix(m.x_axis(), 0, 10);
+        fix(m.y_axis(), -1, 1);
+        TSLChannel &line = m.add_channel();
+        line.set_color(clRed);
+        line.set_xy_data(std::vector<double>{0, 10}, std::vector<double>{-0.5, 0.5});
+    };
+    const auto image_of = [](TSLScope &scope) {
+        QImage image(scope.size(), QImage::Format_ARGB32_Premultiplied);
+        scope.render(&image);
+        return image;
+    };
+    using Change = std::function<void(TSLScope &)>;
+    const std::vector<std::pair<const char *, Change>> changes = {
+        {"y range", [](TSLScope &s) { fix(s.model().y_axis(), -3, 2); }},
+        {"x zoom",
+         [](TSLScope &s) {
+             s.model().zoom_to({2, 5}, {-1, 1});
+         }},
+        {"size", [](TSLScope &s) { s.resize(460, 330); }},
+        {"grid colour",
+         [](TSLScope &s) {
+             s.model().x_axis().change_look([](TSLAxisLook &l) { l.grid_color = clYellow; });
+         }},
+        {"colours", [](TSLScope &s) { s.model().set_colors(clNavy, clWhite); }},
+        {"caption", [](TSLScope &s) { s.model().y_axis().set_caption(QStringLiteral("kHz")); }},
+        {"title",
+         [](TSLScope &s) {
+             s.model().change_look([](TSLPlotLook &l) { l.title.text = QStringLiteral("Gate"); });
+         }},
+        {"label hook", [](TSLScope &s) {
+             s.model().x_axis().OnCustomLabel = [](double v) -> std::optional<QString> {
+                 return QStringLiteral("<%1>").arg(v);
+             };
+         }}};
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        TSLScope kept;
+        set_up(kept);
+        image_of(kept);
+        change(kept);
+        TSLScope fresh;
+        set_up(fresh);
+        change(fresh);
+        EXPECT_EQ(image_of(kept), image_of(fresh));
+    }
 }
 
 TEST(PlotView, ZoomOffButtonsAndRubberBandFireTheirEvents)
