@@ -124,10 +124,23 @@ void TSLPlotView::paintEvent(QPaintEvent *)
         paint_frame(frame_painter, map, key);
         frame_key_ = std::move(key);
     }
-    painter.drawImage(QPoint(0, 0), frame_);
+    // Only the frame around the data view is copied: inside, a fill and a few grid lines cost
+    // less than copying the pixels.
+    const qreal ratio = frame_.devicePixelRatio();
+    const QRect around[] = {
+        QRect(0, 0, width(), plot.top()), QRect(0, plot.top(), plot.left(), plot.height()),
+        QRect(plot.right() + 1, plot.top(), width() - plot.right() - 1, plot.height()),
+        QRect(0, plot.bottom() + 1, width(), height() - plot.bottom() - 1)};
+    for (const QRect &part : around) {
+        if (!part.isEmpty())
+            painter.drawImage(QRectF(part), frame_,
+                              QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    }
 
     painter.save();
     painter.setClipRect(plot);
+    painter.fillRect(plot, to_qcolor(look.color));
+    paint_grid(painter, map, frame_key_->x_ticks, frame_key_->y_ticks);
     paint_data(painter, map);
     painter.restore();
 
@@ -191,10 +204,48 @@ TSLFrameKey TSLPlotView::frame_key(const QRect &plot) const
 void TSLPlotView::paint_frame(QPainter &painter, const TSLPixelMap &map, const TSLFrameKey &key)
 {
     painter.fillRect(rect(), to_qcolor(key.look.color));
+    paint_grid(painter, map, key.x_ticks, key.y_ticks);
     const QRect plot = map.plot().toRect();
     paint_title(painter, plot);
     paint_x_axis(painter, map, key.x_ticks);
     paint_y_axis(painter, map, key.y_ticks);
+}
+
+// The grid, the zero lines and the Y axis line: what the frame draws inside the data view.
+void TSLPlotView::paint_grid(QPainter &painter, const TSLPixelMap &map, const TSLAxisTicks &x_ticks,
+                             const TSLAxisTicks &y_ticks)
+{
+    const TSLAxisLook &x = model_->x_axis().look();
+    const TSLAxisLook &y = model_->y_axis().look();
+    const QRectF plot = map.plot();
+    if (x.grid_visible) {
+        painter.setPen(dotted_pen(x.grid_color));
+        for (double v : x_ticks.values) {
+            const double px = map.x_value_pixel(v);
+            painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+        }
+    }
+    const TSLRange xr = map.x_range();
+    if (x.zero_line_visible && xr.min < 0 && xr.max > 0) {
+        painter.setPen(to_qcolor(x.zero_line_color));
+        const double px = map.x_value_pixel(0);
+        painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+    }
+    if (y.grid_visible) {
+        painter.setPen(dotted_pen(y.grid_color));
+        for (double v : y_ticks.values) {
+            const double py = map.y_value_pixel(v);
+            painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+        }
+    }
+    const TSLRange yr = map.y_range();
+    if (y.zero_line_visible && yr.min < 0 && yr.max > 0) {
+        painter.setPen(to_qcolor(y.zero_line_color));
+        const double py = map.y_value_pixel(0);
+        painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+    }
+    painter.setPen(to_qcolor(y.axis_color));
+    painter.drawLine(plot.topLeft(), plot.bottomLeft());
 }
 
 void TSLPlotView::paint_title(QPainter &painter, const QRect &plot)
@@ -217,10 +268,6 @@ void TSLPlotView::paint_x_axis(QPainter &painter, const TSLPixelMap &map, const 
     painter.setFont(look.number_font);
     for (std::size_t i = 0; i < ticks.values.size(); ++i) {
         const double x = map.x_value_pixel(ticks.values[i]);
-        if (look.grid_visible) {
-            painter.setPen(dotted_pen(look.grid_color));
-            painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        }
         painter.setPen(to_qcolor(look.axis_color));
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tick_length));
         const QString &text = ticks.texts[static_cast<qsizetype>(i)];
@@ -229,12 +276,6 @@ void TSLPlotView::paint_x_axis(QPainter &painter, const TSLPixelMap &map, const 
         painter.drawText(
             QRectF(x - w / 2.0 - 1, plot.bottom() + tick_length + 2, w + 2, fm.height()),
             Qt::AlignHCenter | Qt::AlignTop, text);
-    }
-    const TSLRange r = map.x_range();
-    if (look.zero_line_visible && r.min < 0 && r.max > 0) {
-        painter.setPen(to_qcolor(look.zero_line_color));
-        const double x = map.x_value_pixel(0);
-        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
     painter.setPen(to_qcolor(look.axis_color));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
@@ -258,21 +299,11 @@ void TSLPlotView::paint_y_axis(QPainter &painter, const TSLPixelMap &map, const 
     const double text_right = plot.left() - tick_length - 2;
     for (std::size_t i = 0; i < ticks.values.size(); ++i) {
         const double y = map.y_value_pixel(ticks.values[i]);
-        if (look.grid_visible) {
-            painter.setPen(dotted_pen(look.grid_color));
-            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        }
         painter.setPen(to_qcolor(look.axis_color));
         painter.drawLine(QPointF(plot.left() - tick_length, y), QPointF(plot.left(), y));
         painter.setPen(to_qcolor(look.number_color));
         painter.drawText(QRectF(0, y - fm.height() / 2.0, text_right, fm.height()),
                          Qt::AlignRight | Qt::AlignVCenter, ticks.texts[static_cast<qsizetype>(i)]);
-    }
-    const TSLRange r = map.y_range();
-    if (look.zero_line_visible && r.min < 0 && r.max > 0) {
-        painter.setPen(to_qcolor(look.zero_line_color));
-        const double y = map.y_value_pixel(0);
-        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
     painter.setPen(to_qcolor(look.axis_color));
     painter.drawLine(plot.topLeft(), plot.bottomLeft());

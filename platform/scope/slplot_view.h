@@ -116,6 +116,8 @@ private:
     static TSLAxisTicks axis_ticks(const TSLAxis &axis, int max_count);
     TSLFrameKey frame_key(const QRect &plot) const;
     void paint_frame(QPainter &painter, const TSLPixelMap &map, const TSLFrameKey &key);
+    void paint_grid(QPainter &painter, const TSLPixelMap &map, const TSLAxisTicks &x_ticks,
+                    const TSLAxisTicks &y_ticks);
     void paint_title(QPainter &painter, const QRect &plot);
     void paint_x_axis(QPainter &painter, const TSLPixelMap &map, const TSLAxisTicks &ticks);
     void paint_y_axis(QPainter &painter, const TSLPixelMap &map, const TSLAxisTicks &ticks);
