@@ -76,13 +76,16 @@ void TSLScope::paint_cursor(QPainter &painter, const TSLPixelMap &map, const TSL
 {
     const QRectF plot = map.plot();
     const QPointF at = map.pixel(cursor.position());
-    painter.setPen(QPen(to_qcolor(cursor.color()), 1));
+    const QColor color = to_qcolor(cursor.color());
+    painter.setPen(QPen(color, 1));
     const bool vertical = cursor.kind() != TSLCursorKind::Horizontal;
     const bool horizontal = cursor.kind() != TSLCursorKind::Vertical;
+    // The pixels a one-pixel line across the data view gets, filled without the line stroker.
+    const QRect across = plot.toRect();
     if (vertical)
-        painter.drawLine(QPointF(at.x(), plot.top()), QPointF(at.x(), plot.bottom()));
+        painter.fillRect(QRect(int(std::floor(at.x())), across.top(), 1, across.height()), color);
     if (horizontal)
-        painter.drawLine(QPointF(plot.left(), at.y()), QPointF(plot.right(), at.y()));
+        painter.fillRect(QRect(across.left(), int(std::floor(at.y())), across.width(), 1), color);
     if (cursor.name().isEmpty())
         return;
     const QFont font = model().x_axis().look().number_font;

@@ -2,6 +2,7 @@
 #include "slwaterfall.h"
 
 #include <QLocale>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,46 @@ TEST(ScopeView, PaintsVisibleChannelsAndCursorsInTheirColours)
     EXPECT_EQ(image.pixelColor(rounded(map.pixel({5, 0.5}))), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(rounded(map.pixel({5, -0.5}))), to_qcolor(m.look().color));
     EXPECT_EQ(image.pixelColor(rounded(map.pixel({2, -0.25}))), QColor(Qt::yellow));
+}
+
+// Cursors across the data view take exactly the pixels of a one-pixel line there, at any
+// fractional position.
+TEST(ScopeView, CursorsTakeThePixelsOfAOnePixelLine)
+{
+    TSLScope scope;
+    scope.resize(300, 200);
+    TSLScopeModel &m = scope.model();
+    plain(m);
+    fix(m.x_axis(), 0, 7);
+    fix(m.y_axis(), -1.3, 1.1);
+    TSLCursor *cursor = m.add_cursor();
+    cursor->set_color(clYellow);
+    cursor->set_kind(TSLCursorKind::Both);
+    const auto image_of = [&] {
+        QImage image(scope.size(), QImage::Format_ARGB32_Premultiplied);
+        scope.render(&image);
+        return image;
+    };
+    for (const QPointF at : {QPointF(0, 0), QPointF(1.37, 0.21), QPointF(3.5, -0.77),
+                             QPointF(6.999, 1.0999), QPointF(2.0001, -1.2999)}) {
+        SCOPED_TRACE(at.x());
+        cursor->set_visible(false);
+        QImage expected = image_of();
+        const QRect plot = scope.plot_rect();
+        const QPointF pixel = TSLPixelMap(m, QRectF(plot)).pixel(at);
+        {
+            QPainter painter(&expected);
+            painter.setClipRect(plot);
+            painter.setPen(QPen(QColor(Qt::yellow), 1));
+            painter.drawLine(QPointF(pixel.x(), plot.top()), QPointF(pixel.x(), plot.bottom() + 1));
+            painter.drawLine(QPointF(plot.left(), pixel.y()), QPointF(plot.right() + 1, pixel.y()));
+        }
+        cursor->set_position(at);
+        cursor->set_visible(true);
+        // Inside the dotted border, which is drawn over the data.
+        const QRect inside = plot.adjusted(1, 1, -1, -1);
+        EXPECT_EQ(image_of().copy(inside), expected.copy(inside));
+    }
 }
 
 TEST(WaterfallView, ShowsTheRingOldestLeftAndFollowsItsZoom)
