@@ -218,11 +218,11 @@ void TSLPlotView::paint_grid(QPainter &painter, const TSLPixelMap &map, const TS
     const TSLAxisLook &x = model_->x_axis().look();
     const TSLAxisLook &y = model_->y_axis().look();
     const QRectF plot = map.plot();
+    const QRect whole = plot.toRect();
     if (x.grid_visible) {
-        painter.setPen(dotted_pen(x.grid_color));
         for (double v : x_ticks.values) {
-            const double px = map.x_value_pixel(v);
-            painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+            const QPoint from(int(std::floor(map.x_value_pixel(v))), whole.top());
+            dots_.draw(painter, to_qcolor(x.grid_color), from, whole.height(), Qt::Vertical);
         }
     }
     const TSLRange xr = map.x_range();
@@ -232,10 +232,9 @@ void TSLPlotView::paint_grid(QPainter &painter, const TSLPixelMap &map, const TS
         painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
     }
     if (y.grid_visible) {
-        painter.setPen(dotted_pen(y.grid_color));
         for (double v : y_ticks.values) {
-            const double py = map.y_value_pixel(v);
-            painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+            const QPoint from(whole.left(), int(std::floor(map.y_value_pixel(v))));
+            dots_.draw(painter, to_qcolor(y.grid_color), from, whole.width(), Qt::Horizontal);
         }
     }
     const TSLRange yr = map.y_range();

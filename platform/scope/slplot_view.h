@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sldots.h"
 #include "slplot_model.h"
 
 #include <QColor>
@@ -130,5 +131,6 @@ private:
     std::optional<QPointF> mouse_;
     // The static part as last drawn, and what it was drawn from.
     QImage frame_;
+    TSLDots dots_;
     std::optional<TSLFrameKey> frame_key_;
 };

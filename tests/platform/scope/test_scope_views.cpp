@@ -344,3 +344,38 @@ TEST(PlotView, GrabsOfAScopeAndAWaterfallForTheEye)
     const QString waterfall_file = QStringLiteral(SCOPE_GRAB_DIR "/waterfall.png");
     EXPECT_TRUE(view.grab().save(waterfall_file));
 }
+
+// The grid's dots fall on the very pixels of the painter's dotted one-pixel line.
+TEST(PlotDots, MatchThePaintersDottedLine)
+{
+    struct Case
+    {
+        QPoint from;
+        int length;
+        Qt::Orientation along;
+    };
+    const Case cases[] = {{{5, 3}, 0, Qt::Vertical},    {{5, 3}, 10, Qt::Vertical},
+                          {{5, 3}, 11, Qt::Vertical},   {{5, 3}, 12, Qt::Vertical},
+                          {{0, 7}, 37, Qt::Horizontal}, {{2, 39}, 36, Qt::Horizontal}};
+    TSLDots dots;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        QImage expected(40, 40, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::black);
+        QImage got = expected;
+        {
+            QPainter painter(&expected);
+            QPen pen(QColor(Qt::green));
+            pen.setStyle(Qt::DotLine);
+            painter.setPen(pen);
+            const QPoint to =
+                c.from + (c.along == Qt::Vertical ? QPoint(0, c.length) : QPoint(c.length, 0));
+            painter.drawLine(QPointF(c.from), QPointF(to));
+        }
+        {
+            QPainter painter(&got);
+            dots.draw(painter, Qt::green, c.from, c.length, c.along);
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
