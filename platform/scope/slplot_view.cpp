@@ -117,6 +117,7 @@ void TSLPlotView::paintEvent(QPaintEvent *)
     if (key != frame_key_) {
         frame_ = QImage(size() * key.pixel_ratio, QImage::Format_RGB32);
         frame_.setDevicePixelRatio(key.pixel_ratio);
+        frame_.fill(Qt::black); // defined even under a transparent background
         const int dots_per_meter = qRound(key.logical_dpi / 0.0254);
         frame_.setDotsPerMeterX(dots_per_meter);
         frame_.setDotsPerMeterY(dots_per_meter);
