@@ -33,6 +33,8 @@ struct TSLAxisLook
     bool grid_visible = true; // dotted
     bool zero_line_visible = true;
     int size = 45; // width of a Y axis, height of an X axis, in pixels
+
+    bool operator==(const TSLAxisLook &) const = default;
 };
 
 // One axis of a plot: a base range whose ends are fixed or follow the data, an optional zoom

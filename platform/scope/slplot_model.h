@@ -18,6 +18,8 @@ struct TSLTitle
     bool visible = true;
     QFont font;
     TColor color = 0x7F7F7F;
+
+    bool operator==(const TSLTitle &) const = default;
 };
 
 // What a plot looks like besides its axes.
@@ -33,6 +35,8 @@ struct TSLPlotLook
     TColor hit_label_color = clWhite;
     TColor trail_color = clGreen;
     TColor trail_font_color = clGreen;
+
+    bool operator==(const TSLPlotLook &) const = default;
 };
 
 // What a scope and a waterfall share: two axes, their look, zooming and its event.

@@ -110,16 +110,38 @@ void TSLPlotView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const TSLPlotLook &look = model_->look();
-    painter.fillRect(rect(), to_qcolor(look.color));
     const QRect plot = plot_rect();
     const TSLPixelMap map(*model_, QRectF(plot));
 
-    paint_title(painter, plot);
-    paint_x_axis(painter, map);
-    paint_y_axis(painter, map);
+    TSLFrameKey key = frame_key(plot);
+    if (key != frame_key_) {
+        frame_ = QImage(size() * key.pixel_ratio, QImage::Format_RGB32);
+        frame_.setDevicePixelRatio(key.pixel_ratio);
+        frame_.fill(Qt::black); // defined even under a transparent background
+        const int dots_per_meter = qRound(key.logical_dpi / 0.0254);
+        frame_.setDotsPerMeterX(dots_per_meter);
+        frame_.setDotsPerMeterY(dots_per_meter);
+        QPainter frame_painter(&frame_);
+        paint_frame(frame_painter, map, key);
+        frame_key_ = std::move(key);
+    }
+    // Only the frame around the data view is copied: inside, a fill and a few grid lines cost
+    // less than copying the pixels.
+    const qreal ratio = frame_.devicePixelRatio();
+    const QRect around[] = {
+        QRect(0, 0, width(), plot.top()), QRect(0, plot.top(), plot.left(), plot.height()),
+        QRect(plot.right() + 1, plot.top(), width() - plot.right() - 1, plot.height()),
+        QRect(0, plot.bottom() + 1, width(), height() - plot.bottom() - 1)};
+    for (const QRect &part : around) {
+        if (!part.isEmpty())
+            painter.drawImage(QRectF(part), frame_,
+                              QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+    }
 
     painter.save();
     painter.setClipRect(plot);
+    painter.fillRect(plot, to_qcolor(look.color));
+    paint_grid(painter, map, frame_key_->x_ticks, frame_key_->y_ticks);
     paint_data(painter, map);
     painter.restore();
 
@@ -138,6 +160,94 @@ void TSLPlotView::paintEvent(QPaintEvent *)
     paint_hit(painter, plot);
 }
 
+int TSLPlotView::x_tick_count(const QRectF &plot) const
+{
+    const QFontMetrics fm(model_->x_axis().look().number_font);
+    return std::max(2, int(plot.width()) / (fm.horizontalAdvance(QStringLiteral("-0000.00")) + 8));
+}
+
+int TSLPlotView::y_tick_count(const QRectF &plot) const
+{
+    const QFontMetrics fm(model_->y_axis().look().number_font);
+    return std::max(2, int(plot.height()) / (2 * fm.height()));
+}
+
+TSLAxisTicks TSLPlotView::axis_ticks(const TSLAxis &axis, int max_count)
+{
+    TSLAxisTicks ticks{axis.ticks(max_count), {}};
+    const double step = axis.tick_spacing(max_count);
+    ticks.texts.reserve(static_cast<qsizetype>(ticks.values.size()));
+    for (double v : ticks.values)
+        ticks.texts.append(axis.text_at(v, step));
+    return ticks;
+}
+
+// Everything the frame is drawn from, the labels included: a label hook may change its texts
+// while nothing else changes.
+TSLFrameKey TSLPlotView::frame_key(const QRect &plot) const
+{
+    const TSLAxis &x = model_->x_axis();
+    const TSLAxis &y = model_->y_axis();
+    return TSLFrameKey{size(),
+                       devicePixelRatioF(),
+                       logicalDpiY(),
+                       model_->look(),
+                       x.look(),
+                       y.look(),
+                       x.caption(),
+                       y.caption(),
+                       x.range(),
+                       y.range(),
+                       axis_ticks(x, x_tick_count(plot)),
+                       axis_ticks(y, y_tick_count(plot))};
+}
+
+void TSLPlotView::paint_frame(QPainter &painter, const TSLPixelMap &map, const TSLFrameKey &key)
+{
+    painter.fillRect(rect(), to_qcolor(key.look.color));
+    paint_grid(painter, map, key.x_ticks, key.y_ticks);
+    const QRect plot = map.plot().toRect();
+    paint_title(painter, plot);
+    paint_x_axis(painter, map, key.x_ticks);
+    paint_y_axis(painter, map, key.y_ticks);
+}
+
+// The grid, the zero lines and the Y axis line: what the frame draws inside the data view.
+void TSLPlotView::paint_grid(QPainter &painter, const TSLPixelMap &map, const TSLAxisTicks &x_ticks,
+                             const TSLAxisTicks &y_ticks)
+{
+    const TSLAxisLook &x = model_->x_axis().look();
+    const TSLAxisLook &y = model_->y_axis().look();
+    const QRectF plot = map.plot();
+    const QRect whole = plot.toRect();
+    if (x.grid_visible) {
+        for (double v : x_ticks.values) {
+            const QPoint from(int(std::floor(map.x_value_pixel(v))), whole.top());
+            dots_.draw(painter, to_qcolor(x.grid_color), from, whole.height(), Qt::Vertical);
+        }
+    }
+    const TSLRange xr = map.x_range();
+    if (x.zero_line_visible && xr.min < 0 && xr.max > 0) {
+        painter.setPen(to_qcolor(x.zero_line_color));
+        const double px = map.x_value_pixel(0);
+        painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+    }
+    if (y.grid_visible) {
+        for (double v : y_ticks.values) {
+            const QPoint from(whole.left(), int(std::floor(map.y_value_pixel(v))));
+            dots_.draw(painter, to_qcolor(y.grid_color), from, whole.width(), Qt::Horizontal);
+        }
+    }
+    const TSLRange yr = map.y_range();
+    if (y.zero_line_visible && yr.min < 0 && yr.max > 0) {
+        painter.setPen(to_qcolor(y.zero_line_color));
+        const double py = map.y_value_pixel(0);
+        painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+    }
+    painter.setPen(to_qcolor(y.axis_color));
+    painter.drawLine(plot.topLeft(), plot.bottomLeft());
+}
+
 void TSLPlotView::paint_title(QPainter &painter, const QRect &plot)
 {
     const TSLTitle &title = model_->look().title;
@@ -149,36 +259,23 @@ void TSLPlotView::paint_title(QPainter &painter, const QRect &plot)
                      Qt::AlignHCenter | Qt::AlignTop, title.text);
 }
 
-void TSLPlotView::paint_x_axis(QPainter &painter, const TSLPixelMap &map)
+void TSLPlotView::paint_x_axis(QPainter &painter, const TSLPixelMap &map, const TSLAxisTicks &ticks)
 {
     const TSLAxis &axis = model_->x_axis();
     const TSLAxisLook &look = axis.look();
     const QRectF plot = map.plot();
     const QFontMetrics fm(look.number_font);
-    const int max_count =
-        std::max(2, int(plot.width()) / (fm.horizontalAdvance(QStringLiteral("-0000.00")) + 8));
-    const double step = axis.tick_spacing(max_count);
     painter.setFont(look.number_font);
-    for (double v : axis.ticks(max_count)) {
-        const double x = map.x_value_pixel(v);
-        if (look.grid_visible) {
-            painter.setPen(dotted_pen(look.grid_color));
-            painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        }
+    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        const double x = map.x_value_pixel(ticks.values[i]);
         painter.setPen(to_qcolor(look.axis_color));
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tick_length));
-        const QString text = axis.text_at(v, step);
+        const QString &text = ticks.texts[static_cast<qsizetype>(i)];
         const int w = fm.horizontalAdvance(text);
         painter.setPen(to_qcolor(look.number_color));
         painter.drawText(
             QRectF(x - w / 2.0 - 1, plot.bottom() + tick_length + 2, w + 2, fm.height()),
             Qt::AlignHCenter | Qt::AlignTop, text);
-    }
-    const TSLRange r = map.x_range();
-    if (look.zero_line_visible && r.min < 0 && r.max > 0) {
-        painter.setPen(to_qcolor(look.zero_line_color));
-        const double x = map.x_value_pixel(0);
-        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
     painter.setPen(to_qcolor(look.axis_color));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
@@ -191,34 +288,22 @@ void TSLPlotView::paint_x_axis(QPainter &painter, const TSLPixelMap &map)
     }
 }
 
-void TSLPlotView::paint_y_axis(QPainter &painter, const TSLPixelMap &map)
+void TSLPlotView::paint_y_axis(QPainter &painter, const TSLPixelMap &map, const TSLAxisTicks &ticks)
 {
     const TSLAxis &axis = model_->y_axis();
     const TSLAxisLook &look = axis.look();
     const QRectF plot = map.plot();
     const QFontMetrics fm(look.number_font);
-    const int max_count = std::max(2, int(plot.height()) / (2 * fm.height()));
-    const double step = axis.tick_spacing(max_count);
     painter.setFont(look.number_font);
     const QFontMetrics label_fm(look.label_font);
     const double text_right = plot.left() - tick_length - 2;
-    for (double v : axis.ticks(max_count)) {
-        const double y = map.y_value_pixel(v);
-        if (look.grid_visible) {
-            painter.setPen(dotted_pen(look.grid_color));
-            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        }
+    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        const double y = map.y_value_pixel(ticks.values[i]);
         painter.setPen(to_qcolor(look.axis_color));
         painter.drawLine(QPointF(plot.left() - tick_length, y), QPointF(plot.left(), y));
         painter.setPen(to_qcolor(look.number_color));
         painter.drawText(QRectF(0, y - fm.height() / 2.0, text_right, fm.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, axis.text_at(v, step));
-    }
-    const TSLRange r = map.y_range();
-    if (look.zero_line_visible && r.min < 0 && r.max > 0) {
-        painter.setPen(to_qcolor(look.zero_line_color));
-        const double y = map.y_value_pixel(0);
-        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+                         Qt::AlignRight | Qt::AlignVCenter, ticks.texts[static_cast<qsizetype>(i)]);
     }
     painter.setPen(to_qcolor(look.axis_color));
     painter.drawLine(plot.topLeft(), plot.bottomLeft());

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "sldots.h"
 #include "slplot_model.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Maps data coordinates of a plot into the pixels of its data view and back.
 class TSLPixelMap
@@ -32,6 +36,35 @@ private:
     QRectF plot_;
     TSLRange x_range_;
     TSLRange y_range_;
+};
+
+// The ticks of an axis and their labels.
+struct TSLAxisTicks
+{
+    std::vector<double> values;
+    QStringList texts;
+
+    bool operator==(const TSLAxisTicks &) const = default;
+};
+
+// What the static part of a plot (background, title, axes, grid) is drawn from; an unchanged
+// frame is not drawn again.
+struct TSLFrameKey
+{
+    QSize size;
+    qreal pixel_ratio = 1;
+    int logical_dpi = 0;
+    TSLPlotLook look;
+    TSLAxisLook x_look;
+    TSLAxisLook y_look;
+    QString x_caption;
+    QString y_caption;
+    TSLRange x_range;
+    TSLRange y_range;
+    TSLAxisTicks x_ticks;
+    TSLAxisTicks y_ticks;
+
+    bool operator==(const TSLFrameKey &) const = default;
 };
 
 // What the mouse points at: where, in which colour, and its readout.
@@ -79,9 +112,16 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    int x_tick_count(const QRectF &plot) const;
+    int y_tick_count(const QRectF &plot) const;
+    static TSLAxisTicks axis_ticks(const TSLAxis &axis, int max_count);
+    TSLFrameKey frame_key(const QRect &plot) const;
+    void paint_frame(QPainter &painter, const TSLPixelMap &map, const TSLFrameKey &key);
+    void paint_grid(QPainter &painter, const TSLPixelMap &map, const TSLAxisTicks &x_ticks,
+                    const TSLAxisTicks &y_ticks);
     void paint_title(QPainter &painter, const QRect &plot);
-    void paint_x_axis(QPainter &painter, const TSLPixelMap &map);
-    void paint_y_axis(QPainter &painter, const TSLPixelMap &map);
+    void paint_x_axis(QPainter &painter, const TSLPixelMap &map, const TSLAxisTicks &ticks);
+    void paint_y_axis(QPainter &painter, const TSLPixelMap &map, const TSLAxisTicks &ticks);
     void paint_zoom_off_button(QPainter &painter, const QRect &box, const TSLAxis &axis);
     void paint_hit(QPainter &painter, const QRect &plot);
 
@@ -89,4 +129,8 @@ private:
     std::optional<QPoint> band_start_;
     QPoint band_end_;
     std::optional<QPointF> mouse_;
+    // The static part as last drawn, and what it was drawn from.
+    QImage frame_;
+    TSLDots dots_;
+    std::optional<TSLFrameKey> frame_key_;
 };

@@ -29,16 +29,27 @@ void TSLScope::paint_data(QPainter &painter, const TSLPixelMap &map)
 void TSLScope::paint_channel(QPainter &painter, const TSLPixelMap &map, const TSLChannel &channel)
 {
     const QColor color = to_qcolor(channel.color());
+    const bool wide = channel.line_width() > 1;
     QPen pen(color, channel.line_width());
-    pen.setCapStyle(Qt::FlatCap);
+    // A wide polyline goes through the general stroker, which costs an angle per point; its
+    // segments as separate lines are drawn straight away, their square ends closing the joins.
+    pen.setCapStyle(wide ? Qt::SquareCap : Qt::FlatCap);
     pen.setJoinStyle(Qt::BevelJoin);
     painter.setPen(pen);
     // Points that are not finite break the line.
     const auto flush = [&] {
-        if (line_.size() > 1)
+        if (line_.size() > 1 && wide) {
+            segments_.clear();
+            for (std::size_t i = 1; i < line_.size(); ++i) {
+                segments_.push_back(line_[i - 1]);
+                segments_.push_back(line_[i]);
+            }
+            painter.drawLines(segments_.data(), static_cast<int>(line_.size() - 1));
+        } else if (line_.size() > 1) {
             painter.drawPolyline(line_.data(), static_cast<int>(line_.size()));
-        else if (line_.size() == 1)
+        } else if (line_.size() == 1) {
             painter.drawPoint(line_.front());
+        }
         line_.clear();
     };
     line_.clear();
@@ -65,13 +76,16 @@ void TSLScope::paint_cursor(QPainter &painter, const TSLPixelMap &map, const TSL
 {
     const QRectF plot = map.plot();
     const QPointF at = map.pixel(cursor.position());
-    painter.setPen(QPen(to_qcolor(cursor.color()), 1));
+    const QColor color = to_qcolor(cursor.color());
+    painter.setPen(QPen(color, 1));
     const bool vertical = cursor.kind() != TSLCursorKind::Horizontal;
     const bool horizontal = cursor.kind() != TSLCursorKind::Vertical;
+    // The pixels a one-pixel line across the data view gets, filled without the line stroker.
+    const QRect across = plot.toRect();
     if (vertical)
-        painter.drawLine(QPointF(at.x(), plot.top()), QPointF(at.x(), plot.bottom()));
+        painter.fillRect(QRect(int(std::floor(at.x())), across.top(), 1, across.height()), color);
     if (horizontal)
-        painter.drawLine(QPointF(plot.left(), at.y()), QPointF(plot.right(), at.y()));
+        painter.fillRect(QRect(across.left(), int(std::floor(at.y())), across.width(), 1), color);
     if (cursor.name().isEmpty())
         return;
     const QFont font = model().x_axis().look().number_font;

@@ -29,5 +29,6 @@ private:
     void paint_channel(QPainter &painter, const TSLPixelMap &map, const TSLChannel &channel);
     void paint_cursor(QPainter &painter, const TSLPixelMap &map, const TSLCursor &cursor);
 
-    std::vector<QPointF> line_; // reused between paints
+    std::vector<QPointF> line_;     // reused between paints
+    std::vector<QPointF> segments_; // the same, as point pairs of wide lines
 };

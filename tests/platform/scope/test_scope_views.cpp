@@ -2,10 +2,12 @@
 #include "slwaterfall.h"
 
 #include <QLocale>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -65,6 +67,46 @@ TEST(ScopeView, PaintsVisibleChannelsAndCursorsInTheirColours)
     EXPECT_EQ(image.pixelColor(rounded(map.pixel({5, 0.5}))), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(rounded(map.pixel({5, -0.5}))), to_qcolor(m.look().color));
     EXPECT_EQ(image.pixelColor(rounded(map.pixel({2, -0.25}))), QColor(Qt::yellow));
+}
+
+// Cursors across the data view take exactly the pixels of a one-pixel line there, at any
+// fractional position.
+TEST(ScopeView, CursorsTakeThePixelsOfAOnePixelLine)
+{
+    TSLScope scope;
+    scope.resize(300, 200);
+    TSLScopeModel &m = scope.model();
+    plain(m);
+    fix(m.x_axis(), 0, 7);
+    fix(m.y_axis(), -1.3, 1.1);
+    TSLCursor *cursor = m.add_cursor();
+    cursor->set_color(clYellow);
+    cursor->set_kind(TSLCursorKind::Both);
+    const auto image_of = [&] {
+        QImage image(scope.size(), QImage::Format_ARGB32_Premultiplied);
+        scope.render(&image);
+        return image;
+    };
+    for (const QPointF at : {QPointF(0, 0), QPointF(1.37, 0.21), QPointF(3.5, -0.77),
+                             QPointF(6.999, 1.0999), QPointF(2.0001, -1.2999)}) {
+        SCOPED_TRACE(at.x());
+        cursor->set_visible(false);
+        QImage expected = image_of();
+        const QRect plot = scope.plot_rect();
+        const QPointF pixel = TSLPixelMap(m, QRectF(plot)).pixel(at);
+        {
+            QPainter painter(&expected);
+            painter.setClipRect(plot);
+            painter.setPen(QPen(QColor(Qt::yellow), 1));
+            painter.drawLine(QPointF(pixel.x(), plot.top()), QPointF(pixel.x(), plot.bottom() + 1));
+            painter.drawLine(QPointF(plot.left(), pixel.y()), QPointF(plot.right() + 1, pixel.y()));
+        }
+        cursor->set_position(at);
+        cursor->set_visible(true);
+        // Inside the dotted border, which is drawn over the data.
+        const QRect inside = plot.adjusted(1, 1, -1, -1);
+        EXPECT_EQ(image_of().copy(inside), expected.copy(inside));
+    }
 }
 
 TEST(WaterfallView, ShowsTheRingOldestLeftAndFollowsItsZoom)
@@ -131,6 +173,61 @@ TEST(PlotView, HitReadoutNamesTheNearestPoint)
     EXPECT_EQ(level->text, "0.5; 1.5: 900");
     EXPECT_EQ(level->color, QColor::fromRgb(w.level_color(900)));
     EXPECT_FALSE(view.hit_at(wmap.pixel({1.5, 1.5}))); // no column there yet
+}
+
+// The axes and grid are kept from paint to paint; whatever changes them must show at once,
+// exactly as a view set up that way from the start paints it.
+TEST(PlotView, KeptFrameFollowsEveryChangeOfAxesLookAndSize)
+{
+    const auto set_up = [](TSLScope &scope) {
+        scope.resize(400, 300);
+        TSLScopeModel &m = scope.model();
+        m.change_look([](TSLPlotLook &look) { look.title.text = QStringLiteral("Flow"); });
+        fix(m.x_axis(), 0, 10);
+        fix(m.y_axis(), -1, 1);
+        TSLChannel &line = m.add_channel();
+        line.set_color(clRed);
+        line.set_xy_data(std::vector<double>{0, 10}, std::vector<double>{-0.5, 0.5});
+    };
+    const auto image_of = [](TSLScope &scope) {
+        QImage image(scope.size(), QImage::Format_ARGB32_Premultiplied);
+        scope.render(&image);
+        return image;
+    };
+    using Change = std::function<void(TSLScope &)>;
+    const std::vector<std::pair<const char *, Change>> changes = {
+        {"y range", [](TSLScope &s) { fix(s.model().y_axis(), -3, 2); }},
+        {"x zoom",
+         [](TSLScope &s) {
+             s.model().zoom_to({2, 5}, {-1, 1});
+         }},
+        {"size", [](TSLScope &s) { s.resize(460, 330); }},
+        {"grid colour",
+         [](TSLScope &s) {
+             s.model().x_axis().change_look([](TSLAxisLook &l) { l.grid_color = clYellow; });
+         }},
+        {"colours", [](TSLScope &s) { s.model().set_colors(clNavy, clWhite); }},
+        {"caption", [](TSLScope &s) { s.model().y_axis().set_caption(QStringLiteral("kHz")); }},
+        {"title",
+         [](TSLScope &s) {
+             s.model().change_look([](TSLPlotLook &l) { l.title.text = QStringLiteral("Gate"); });
+         }},
+        {"label hook", [](TSLScope &s) {
+             s.model().x_axis().OnCustomLabel = [](double v) -> std::optional<QString> {
+                 return QStringLiteral("<%1>").arg(v);
+             };
+         }}};
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        TSLScope kept;
+        set_up(kept);
+        image_of(kept);
+        change(kept);
+        TSLScope fresh;
+        set_up(fresh);
+        change(fresh);
+        EXPECT_EQ(image_of(kept), image_of(fresh));
+    }
 }
 
 TEST(PlotView, ZoomOffButtonsAndRubberBandFireTheirEvents)
@@ -246,4 +343,39 @@ TEST(PlotView, GrabsOfAScopeAndAWaterfallForTheEye)
     }
     const QString waterfall_file = QStringLiteral(SCOPE_GRAB_DIR "/waterfall.png");
     EXPECT_TRUE(view.grab().save(waterfall_file));
+}
+
+// The grid's dots fall on the very pixels of the painter's dotted one-pixel line.
+TEST(PlotDots, MatchThePaintersDottedLine)
+{
+    struct Case
+    {
+        QPoint from;
+        int length;
+        Qt::Orientation along;
+    };
+    const Case cases[] = {{{5, 3}, 0, Qt::Vertical},    {{5, 3}, 10, Qt::Vertical},
+                          {{5, 3}, 11, Qt::Vertical},   {{5, 3}, 12, Qt::Vertical},
+                          {{0, 7}, 37, Qt::Horizontal}, {{2, 39}, 36, Qt::Horizontal}};
+    TSLDots dots;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        QImage expected(40, 40, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::black);
+        QImage got = expected;
+        {
+            QPainter painter(&expected);
+            QPen pen(QColor(Qt::green));
+            pen.setStyle(Qt::DotLine);
+            painter.setPen(pen);
+            const QPoint to =
+                c.from + (c.along == Qt::Vertical ? QPoint(0, c.length) : QPoint(c.length, 0));
+            painter.drawLine(QPointF(c.from), QPointF(to));
+        }
+        {
+            QPainter painter(&got);
+            dots.draw(painter, Qt::green, c.from, c.length, c.along);
+        }
+        EXPECT_EQ(got, expected);
+    }
 }
