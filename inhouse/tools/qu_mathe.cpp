@@ -56,18 +56,6 @@ void TStatAccumulator::reset()
     min = std::numeric_limits<double>::infinity();
 }
 
-double TStatAccumulator::mean() const
-{
-    return count == 0 ? no_value : sum / count;
-}
-
-double TStatAccumulator::stdev() const
-{
-    if (count < 2)
-        return no_value;
-    return std::sqrt(std::fabs(sumsq - sum * sum / count) / (count - 1));
-}
-
 // ---- o_math ----
 
 int o_math::next2pot(int anz) const

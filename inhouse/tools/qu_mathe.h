@@ -1,8 +1,10 @@
 #pragma once
 
 #include "quvar_types.h"
+#include "rounding.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -23,7 +25,8 @@ struct TStatAccumulator
     double sumsq = 0;
 
     void reset(); // empties it; last keeps its value
-    // Inline: the spectrum's noise and the fmax history add hundreds of values per block.
+    // Inline, with the results: the spectrum's noise adds hundreds of values per block, and
+    // the compiler then keeps only the fields a caller reads.
     void add(double x)
     {
         last = x;
@@ -35,8 +38,12 @@ struct TStatAccumulator
         if (x < min)
             min = x;
     }
-    double mean() const;  // NaN when empty
-    double stdev() const; // sample standard deviation; NaN for fewer than two values
+    double mean() const { return count == 0 ? no_value : sum / count; } // NaN when empty
+    // Sample standard deviation; NaN for fewer than two values.
+    double stdev() const
+    {
+        return count < 2 ? no_value : std::sqrt(std::fabs(sumsq - sum * sum / count) / (count - 1));
+    }
 };
 
 class o_math
