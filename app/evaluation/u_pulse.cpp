@@ -88,6 +88,15 @@ void FmaxHistory::history_stats(int a, int b, double &mean, double &sd) const
     sd = stats.stdev();
 }
 
+double FmaxHistory::history_mean(int lo, int hi) const
+{
+    // The sum history_stats forms, in its order, without the squares it needs for sd.
+    double sum = 0;
+    for (int i = lo; i <= hi; ++i)
+        sum += fmax_hist_[i];
+    return sum / (hi - lo + 1);
+}
+
 void FmaxHistory::history_minmax(int a, int b, double &mn, double &mx) const
 {
     mn = std::numeric_limits<double>::infinity();
@@ -126,8 +135,7 @@ float FmaxHistory::resistance_index(float fmax)
 
     // The mean of everything the ring holds: 0 .. hist_index while it fills (the newest value
     // sits at len), the whole ring once it is full.
-    double sd = 0;
-    history_stats(0, std::max(hist_index_, len - 1), values.hist_mean, sd);
+    values.hist_mean = history_mean(0, std::max(hist_index_, len - 1));
     deviations(len);
     const std::vector<double> &D = deviation_;
 
@@ -174,7 +182,7 @@ float FmaxHistory::resistance_index(float fmax)
     // The mean from the first complete segment to the start of the last systolic one. With
     // no segment at all the start can lie just past a full ring; the mean above then stays.
     if (first < ring)
-        history_stats(first, lastsys, values.hist_mean, sd);
+        values.hist_mean = history_mean(first, lastsys);
     values.f_dia = static_cast<float>(values.dia_mean);
     values.f_sys = static_cast<float>(values.sys_mean);
     return values.f_sys != 0 ? (values.f_sys - values.f_dia) / values.f_sys : 0.0f;

@@ -65,6 +65,8 @@ public:
 
 private:
     int size() const { return static_cast<int>(fmax_hist_.size()); }
+    // Mean of fmax_hist[lo .. hi] (lo <= hi, inside the ring), as history_stats gives it.
+    double history_mean(int lo, int hi) const;
     // Mean of the ring and the deviations from it over its first len values.
     void deviations(int len);
 

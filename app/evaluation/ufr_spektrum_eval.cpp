@@ -3,6 +3,7 @@
 #include "rounding.h"
 
 #include <algorithm>
+#include <experimental/simd>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,39 @@
 namespace {
 
 constexpr int max_smoothing = 50;
+
+// The threshold searches test lines by blocks, at once, before they look at single lines.
+using SearchBlock = std::experimental::fixed_size_simd<float, 16>;
+constexpr int search_block = SearchBlock::size();
+
+bool any_above(const float *p, float t)
+{
+    return std::experimental::any_of(SearchBlock(p, std::experimental::element_aligned) > t);
+}
+
+// The first i of from .. to (upward) with p[i] > t; -1 when there is none.
+int first_above(std::span<const float> p, int from, int to, float t)
+{
+    int i = from;
+    while (i + search_block - 1 <= to && !any_above(&p[i], t))
+        i += search_block;
+    for (; i <= to; ++i)
+        if (p[i] > t)
+            return i;
+    return -1;
+}
+
+// The first i of from .. to (downward, from >= to) with p[i] > t; -1 when there is none.
+int last_above(std::span<const float> p, int from, int to, float t)
+{
+    int i = from;
+    while (i - search_block + 1 >= to && !any_above(&p[i - search_block + 1], t))
+        i -= search_block;
+    for (; i >= to; --i)
+        if (p[i] > t)
+            return i;
+    return -1;
+}
 
 } // namespace
 
@@ -165,26 +199,19 @@ bool SpectrumEvaluation::find_fmax(std::span<const float> p, const SpectrumSetti
     const auto t = static_cast<float>(settings.ev_treshfmax);
     const Arrsingle &x = *fft_x_;
 
-    int ilo = -1;
-    int i = i0;
-    do {
-        if (p[i] > t)
-            ilo = i;
-        ++i;
-    } while (i <= last && ilo <= 0);
+    // The first line above the threshold from i0 upward (i0 always looked at); one at index 0
+    // does not count, and the search goes on past it.
+    int ilo = first_above(p, i0, std::max(last, i0), t);
+    if (ilo == 0)
+        ilo = std::max(first_above(p, 1, last, t), 0);
     values.ilo = ilo;
     if (ilo > 0)
         values.fmaxn = x[ilo];
     else
         values.fmaxn = values.fmean > 0 ? 0 : values.fmean;
 
-    int ihi = -1;
-    i = last;
-    do {
-        if (p[i] > t)
-            ihi = i;
-        --i;
-    } while (i >= i0 && ihi <= 0);
+    // The first from the band's upper end (always looked at) downward to i0.
+    const int ihi = last_above(p, last, std::min(i0, last), t);
     values.ihi = ihi;
     if (ihi > 0)
         values.fmaxp = x[ihi];

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numeric>
+#include <span>
 #include <thread>
 
 namespace {
@@ -285,6 +287,38 @@ bool Tvrxdata::getdata(std::uint8_t cha)
     return true;
 }
 
+namespace {
+
+// The single-precision sum of the samples, added one by one from the first. Samples are whole
+// numbers, so while their total stays within 2^24 every partial sum is a whole number that
+// single precision holds exactly: each addition is exact and the sum is the integer total.
+// One integer sum gives it without waiting on every addition; larger totals, which round on
+// the way, take the one-by-one sum.
+float sample_sum(std::span<const std::uint16_t> samples)
+{
+    constexpr std::uint32_t exact_limit = std::uint32_t(1) << 24;
+    constexpr std::size_t max_count = 65537; // 65537 × 65535 < 2^32: the integer sum cannot wrap
+    if (samples.size() <= max_count) {
+        const std::uint32_t total =
+            std::accumulate(samples.begin(), samples.end(), std::uint32_t(0));
+        if (total <= exact_limit)
+            return float(total);
+    }
+    float sum = 0;
+    for (const std::uint16_t sample : samples)
+        sum += sample;
+    return sum;
+}
+
+// out[i] = samples[i] - offset, in single precision.
+void minus(std::span<const std::uint16_t> samples, float offset, std::span<float> out)
+{
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        out[i] = float(samples[i]) - offset;
+}
+
+} // namespace
+
 void Tvrxdata::get_means(int cha, float *pmi, float *pmq, float *pmr)
 {
     if (cha < 0 || std::size_t(cha) >= channel.size())
@@ -292,10 +326,7 @@ void Tvrxdata::get_means(int cha, float *pmi, float *pmq, float *pmr)
     o_channel &c = channel[cha];
     const auto mean = [this](const std::vector<std::uint16_t> &window) {
         const std::size_t n = std::min(window.size(), std::size_t(std::max(datanz, 0)));
-        float sum = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += window[i];
-        return n > 0 ? sum / float(n) : 0.0f;
+        return n > 0 ? sample_sum(std::span(window).first(n)) / float(n) : 0.0f;
     };
     c.meanI = mean(c.datI);
     c.meanQ = mean(c.datQ);
@@ -315,11 +346,10 @@ void Tvrxdata::sub_mean(int cha, float mi, float mq)
     o_channel &c = channel[cha];
     const std::size_t n = std::min({std::size_t(std::max(datanz, 0)), c.datI.size(), c.sigI.size(),
                                     c.datQ.size(), c.sigQ.size(), c.datR.size(), c.sigR.size()});
-    for (std::size_t i = 0; i < n; ++i) {
-        c.sigI[i] = float(c.datI[i]) - mi;
-        c.sigQ[i] = float(c.datQ[i]) - mq;
-        c.sigR[i] = float(c.datR[i]);
-    }
+    // One signal at a time: loops the compiler can vectorise.
+    minus(std::span(c.datI).first(n), mi, c.sigI);
+    minus(std::span(c.datQ).first(n), mq, c.sigQ);
+    std::copy_n(c.datR.begin(), n, c.sigR.begin());
 }
 
 void Tvrxdata::audio(int cha, bool an)

@@ -82,6 +82,19 @@ void BM_BlockEvaluation(benchmark::State &state)
 }
 BENCHMARK(BM_BlockEvaluation);
 
+// What BM_BlockEvaluation spends on putting the next block into the channel, as getdata would.
+void BM_LoadBlock(benchmark::State &state)
+{
+    Setup s;
+    int n = 0;
+    for (auto _ : state) {
+        s.load(n);
+        n = (n + 1) % block_count;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LoadBlock);
+
 // The spectrum step alone: FFT, smoothing, noise, median, fmax and the display copy.
 void BM_CalcFft(benchmark::State &state)
 {

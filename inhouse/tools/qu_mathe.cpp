@@ -15,8 +15,8 @@ namespace {
 void check_range(const Arrsingle *buffer, int a, int b, const char *operation)
 {
     if (!buffer || a < 0 || b < a || static_cast<std::size_t>(b) >= buffer->size())
-        throw std::out_of_range(std::string(operation) + ": range " + std::to_string(a) + ".."
-                                + std::to_string(b) + " outside the buffer");
+        throw std::out_of_range(std::string(operation) + ": range " + std::to_string(a) + ".." +
+                                std::to_string(b) + " outside the buffer");
 }
 
 // A histogram count rounded to the nearest integer, halves to even; NaN counts nothing.
@@ -54,30 +54,6 @@ void TStatAccumulator::reset()
     sumsq = 0;
     max = -std::numeric_limits<double>::infinity();
     min = std::numeric_limits<double>::infinity();
-}
-
-void TStatAccumulator::add(double x)
-{
-    last = x;
-    ++count;
-    sum += x;
-    sumsq += x * x;
-    if (x > max)
-        max = x;
-    if (x < min)
-        min = x;
-}
-
-double TStatAccumulator::mean() const
-{
-    return count == 0 ? no_value : sum / count;
-}
-
-double TStatAccumulator::stdev() const
-{
-    if (count < 2)
-        return no_value;
-    return std::sqrt(std::fabs(sumsq - sum * sum / count) / (count - 1));
 }
 
 // ---- o_math ----
@@ -257,7 +233,8 @@ float o_math::mean_rekursiv(int anz, int proz_width, int proz_cancel, int wie, c
     return mean;
 }
 
-float o_math::hist_varianz(float my, int /*anz*/, int a, int b, const Arrsingle *px, const Arrsingle *py) const
+float o_math::hist_varianz(float my, int /*anz*/, int a, int b, const Arrsingle *px,
+                           const Arrsingle *py) const
 {
     if (b < a)
         return -1;
@@ -404,8 +381,8 @@ void o_fft::execute(int isign, int anz, const complex_single *pcin, complex_sing
     if (isign == 0)
         throw std::invalid_argument("o_fft: isign is 0");
     if (anz > max_length || !std::has_single_bit(static_cast<unsigned>(anz)))
-        throw std::invalid_argument("o_fft: length " + std::to_string(anz)
-                                    + " is not a power of two up to 16384");
+        throw std::invalid_argument("o_fft: length " + std::to_string(anz) +
+                                    " is not a power of two up to 16384");
 
     for (int k = 0; k < anz; ++k) {
         data[2 * k + 1] = pcin[k].re;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "quvar_types.h"
+#include "rounding.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -23,9 +25,25 @@ struct TStatAccumulator
     double sumsq = 0;
 
     void reset(); // empties it; last keeps its value
-    void add(double x);
-    double mean() const;  // NaN when empty
-    double stdev() const; // sample standard deviation; NaN for fewer than two values
+    // Inline, with the results: the spectrum's noise adds hundreds of values per block, and
+    // the compiler then keeps only the fields a caller reads.
+    void add(double x)
+    {
+        last = x;
+        ++count;
+        sum += x;
+        sumsq += x * x;
+        if (x > max)
+            max = x;
+        if (x < min)
+            min = x;
+    }
+    double mean() const { return count == 0 ? no_value : sum / count; } // NaN when empty
+    // Sample standard deviation; NaN for fewer than two values.
+    double stdev() const
+    {
+        return count < 2 ? no_value : std::sqrt(std::fabs(sumsq - sum * sum / count) / (count - 1));
+    }
 };
 
 class o_math
@@ -60,11 +78,12 @@ public:
     float mean_rekursiv(int anz, int proz_width, int proz_cancel, int wie, const Arrsingle *px,
                         const Arrsingle *py) const;
     // Variance around my of the histogram bins a..b; -1 when b < a or no bin counts.
-    float hist_varianz(float my, int anz, int a, int b, const Arrsingle *px, const Arrsingle *py) const;
+    float hist_varianz(float my, int anz, int a, int b, const Arrsingle *px,
+                       const Arrsingle *py) const;
     std::int8_t Sign(double AValue) const; // 0 for ±0, -1 when the sign bit is set, else 1
     // richt != 0: radians to degrees; 0: degrees to radians.
     double rad_grad(std::uint8_t richt, double value) const;
-    double grad(double value) const;     // radians to degrees
+    double grad(double value) const;      // radians to degrees
     double bogenmass(double value) const; // degrees to radians
 };
 
@@ -74,8 +93,8 @@ class o_mw
 public:
     static constexpr int capacity_limit = 16384;
 
-    void clear(int max);   // empties it and sets the capacity (taken within 0..16384)
-    void add(double mw);   // drops the oldest value of a full window
+    void clear(int max); // empties it and sets the capacity (taken within 0..16384)
+    void add(double mw); // drops the oldest value of a full window
     // Mean of the newest anz values held (anz taken within 0..16384; NaN when none), also
     // stored in mean, with their standard deviation in stdev.
     double get(int anz);

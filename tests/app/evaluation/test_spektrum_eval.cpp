@@ -302,6 +302,44 @@ TEST_F(SpectrumEvaluationTest, FmaxSearchCoversTheBandEnds)
     EXPECT_FALSE(eval->find_fmax(p, settings));
 }
 
+// The searches take the first line above the threshold from each end of the band, wherever
+// it lies; a line at index 0 does not end the upward search.
+TEST_F(SpectrumEvaluationTest, FmaxSearchFindsTheOutermostLinesAbove)
+{
+    ASSERT_TRUE(calc(Signal{}));
+    const int first = 154, last = n - 1 - 154;
+    const struct
+    {
+        double noiserange;
+        std::vector<int> above;
+        int ilo, ihi;
+    } cases[] = {
+        {7, {first + 1}, first + 1, first + 1},
+        {7, {first + 15}, first + 15, first + 15},
+        {7, {first + 16}, first + 16, first + 16},
+        {7, {first + 17, last - 16}, first + 17, last - 16},
+        {7, {first + 31, first + 32, 500}, first + 31, 500},
+        {7, {last - 15, last - 1}, last - 15, last - 1},
+        {7, {first - 1, last - 31, last + 1}, last - 31, last - 31},
+        {50, {0}, 0, 0},
+        {50, {0, 20}, 20, 20},
+        {50, {0, 17, n - 1}, 17, n - 1},
+        {50, {}, -1, -1},
+    };
+    for (const auto &c : cases) {
+        settings.ev_noiserange = c.noiserange;
+        std::vector<float> p(n, 20.0f); // at the threshold: not above
+        for (const int line : c.above)
+            p[line] = 21;
+        eval->noise_level(p, settings);
+        eval->find_fmax(p, settings);
+        EXPECT_EQ(eval->values.ilo, c.ilo)
+            << c.noiserange << " " << ::testing::PrintToString(c.above);
+        EXPECT_EQ(eval->values.ihi, c.ihi)
+            << c.noiserange << " " << ::testing::PrintToString(c.above);
+    }
+}
+
 // Not-a-number in the block or in the settings ends every search at the band's end.
 TEST_F(SpectrumEvaluationTest, NotANumberStaysBounded)
 {

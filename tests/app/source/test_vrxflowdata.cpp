@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <random>
+
 namespace {
 
 class DataSourceTest : public ::testing::Test
@@ -177,6 +182,55 @@ TEST_F(DataSourceTest, MeansAndMeanFreeSignals)
     EXPECT_EQ(c.sigQ[5], -1000.0f);
     for (int i = 0; i < 1024; ++i)
         ASSERT_EQ(c.sigR[i], float(c.datR[i]));
+}
+
+// The means are single-precision sums of the samples, added one by one, over the window
+// length: also for windows of four blocks and for totals beyond 2^24, where the sums round.
+TEST_F(DataSourceTest, MeansAreTheSinglePrecisionSums)
+{
+    std::mt19937 random(7);
+    const auto random_samples = [&random](std::uint16_t mask) {
+        return [&random, mask](int) { return std::uint16_t(random() & mask); };
+    };
+    const struct
+    {
+        const char *name;
+        int fak;
+        std::function<std::uint16_t(int)> sample;
+    } cases[] = {
+        {"zeros", 1, [](int) { return std::uint16_t(0); }},
+        {"full scale", 1, [](int) { return std::uint16_t(4095); }},
+        {"full scale, four blocks", 4, [](int) { return std::uint16_t(4095); }},
+        {"quarter block", -4, [](int i) { return std::uint16_t(i * 16); }},
+        {"12-bit noise", 1, random_samples(4095)},
+        {"16-bit noise", 1, random_samples(65535)},
+        {"16-bit noise, four blocks", 4, random_samples(65535)},
+        {"all bits set", 4, [](int) { return std::uint16_t(65535); }},
+    };
+    for (const auto &c : cases) {
+        vrx.reset(c.fak);
+        auto &ch = vrx.channel[0];
+        float expected[3] = {};
+        for (auto *window : {&ch.datI, &ch.datQ, &ch.datR}) {
+            std::generate(window->begin(), window->end(),
+                          [&, i = 0]() mutable { return c.sample(i++); });
+            window->resize(window->size() + 5, 65535); // beyond datanz: not part of the mean
+        }
+        for (int k = 0; auto *window : {&ch.datI, &ch.datQ, &ch.datR}) {
+            float sum = 0;
+            for (int i = 0; i < vrx.datanz; ++i)
+                sum += (*window)[i];
+            expected[k++] = sum / float(vrx.datanz);
+        }
+        float mi = -1, mq = -1, mr = -1;
+        vrx.get_means(0, &mi, &mq, &mr);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(mi), std::bit_cast<std::uint32_t>(expected[0]))
+            << c.name;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(mq), std::bit_cast<std::uint32_t>(expected[1]))
+            << c.name;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(mr), std::bit_cast<std::uint32_t>(expected[2]))
+            << c.name;
+    }
 }
 
 TEST(SoundFrame, CarriesTheStateInBytesTenToThirteen)
