@@ -8,8 +8,8 @@
 // after the controls; toggle buttons are true when down.
 struct RunControls
 {
-    int rg_source = 0;  // "Data Source": 0 "USB", 1 "Simulation"
-    QString sv_simul;   // text 1: the recording to replay
+    int rg_source = 0; // "Data Source": 0 "USB", 1 "Simulation"
+    QString sv_simul;  // text 1: the recording to replay
     double ev_datafak = 1;
     double ev_gatewidth = 75; // % of the window
     double ev_gateslope = 50; // samples
@@ -52,17 +52,17 @@ public:
 
     // Controls, read afresh at every pass.
     virtual RunControls controls() const = 0;
-    virtual void set_source(int item) = 0;               // rg_source
-    virtual void set_gateslope(double value) = 0;        // ev_gateslope
+    virtual void set_source(int item) = 0;                  // rg_source
+    virtual void set_gateslope(double value) = 0;           // ev_gateslope
     virtual void set_means(double imean, double qmean) = 0; // ev_imean, ev_qmean
 
     // Buttons. The run ends when Start is up or the window is closing.
-    virtual bool start_down() const = 0;                 // b_start
+    virtual bool start_down() const = 0; // b_start
     virtual void set_start(bool down) = 0;
     virtual void set_start_caption(const QString &caption) = 0;
-    virtual bool freeze_down() const = 0;                // b_freeze
+    virtual bool freeze_down() const = 0; // b_freeze
     virtual void set_freeze(bool down, bool enabled) = 0;
-    virtual bool cont_down() const = 0;                  // b_cont, the single step
+    virtual bool cont_down() const = 0; // b_cont, the single step
     virtual void set_cont(bool down, bool enabled) = 0;
     virtual bool closing() const = 0;
 

@@ -15,8 +15,8 @@
 // board's handle and texts, and the means.
 struct o_channel
 {
-    std::unique_ptr<QFile> fraw; // raw recording being written
-    std::unique_ptr<QFile> fsim; // recording being replayed, read only
+    std::unique_ptr<QFile> fraw;      // raw recording being written
+    std::unique_ptr<QFile> fsim;      // recording being replayed, read only
     std::vector<std::uint8_t> rawdat; // the last block as read
     std::vector<std::uint16_t> datI, datQ, datR;
     std::uint64_t blockcount = 0; // blocks parsed since the last start

@@ -4,8 +4,8 @@
 
 #include <QtEndian>
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 std::uint32_t block_counter(const BlockHeader &header)
 {

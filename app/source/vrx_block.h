@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <QString>
 
 struct o_channel;
 

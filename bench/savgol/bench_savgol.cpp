@@ -32,8 +32,14 @@ void smooth(benchmark::State &state, bool moving_average)
     }
 }
 
-void BM_SavitzkyGolay(benchmark::State &state) { smooth(state, false); }
-void BM_MovingAverage(benchmark::State &state) { smooth(state, true); }
+void BM_SavitzkyGolay(benchmark::State &state)
+{
+    smooth(state, false);
+}
+void BM_MovingAverage(benchmark::State &state)
+{
+    smooth(state, true);
+}
 BENCHMARK(BM_SavitzkyGolay)->Arg(5)->Arg(50);
 BENCHMARK(BM_MovingAverage)->Arg(5)->Arg(50);
 

@@ -6,7 +6,15 @@
 
 // Where a docked child sits in its parent: against the top, bottom, left or right edge of
 // the space that is still free, or filling it (alClient). alNone leaves the child where it is.
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlign
+{
+    alNone,
+    alTop,
+    alBottom,
+    alLeft,
+    alRight,
+    alClient
+};
 
 // Docks child widgets the classic way: all alTop children first (top to bottom, in the order
 // they were docked), then alBottom, alLeft, alRight, and finally alClient in what remains.

@@ -4,7 +4,12 @@
 #include "tflatpanelunit.h"
 
 // How the panel's inner bevel looks: pressed in while checked, raised while not.
-enum TBevelCut { bvNone, bvLowered, bvRaised };
+enum TBevelCut
+{
+    bvNone,
+    bvLowered,
+    bvRaised
+};
 
 // A flat panel that works as a push-on/push-off button: a click toggles checked, then fires
 // OnClick. A checked panel is light ($EEEEEE), an unchecked one button face. The captions

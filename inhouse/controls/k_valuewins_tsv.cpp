@@ -9,7 +9,9 @@ namespace {
 
 Qt::Alignment horizontal(TAlignment a)
 {
-    return a == taLeftJustify ? Qt::AlignLeft : a == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
+    return a == taLeftJustify    ? Qt::AlignLeft
+           : a == taRightJustify ? Qt::AlignRight
+                                 : Qt::AlignHCenter;
 }
 
 void set_background(QLabel *label, TColor color)
@@ -22,8 +24,8 @@ void set_background(QLabel *label, TColor color)
 } // namespace
 
 Tsv::Tsv(QWidget *parent)
-    : TFlatPanel(parent), flabel_color{clBtnFace, clSilver, clSilver},
-      fstrip(new TFlatPanel(this)), fmain(new TFlatPanel(this))
+    : TFlatPanel(parent), flabel_color{clBtnFace, clSilver, clSilver}, fstrip(new TFlatPanel(this)),
+      fmain(new TFlatPanel(this))
 {
     fstrip->setObjectName(QStringLiteral("farbpanel"));
     mark_inner_part(fstrip);

@@ -7,7 +7,11 @@ class QObject;
 
 // The switches by which a control takes part in loading (reg_read) or storing (reg_write)
 // its settings: an (the default) takes part, aus leaves it out.
-enum class m_anaus { an, aus };
+enum class m_anaus
+{
+    an,
+    aus
+};
 
 // A control that keeps its value in the settings file, one section per owning window or frame.
 // regwrite loads (raus false) or stores (raus true) the control's keys in section and obeys the

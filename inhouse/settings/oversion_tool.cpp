@@ -58,10 +58,9 @@ QString oversion_tool::get_file_info(const QString &datei, const QString &was) c
 QDateTime oversion_tool::get_file_datetime(const QString &datei) const
 {
     const QFileInfo info(datei);
-    const QFileInfoList found =
-        info.dir().entryInfoList({info.fileName()}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                        QDir::NoDotAndDotDot,
-                                 QDir::Name);
+    const QFileInfoList found = info.dir().entryInfoList(
+        {info.fileName()}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Name);
     return found.isEmpty() ? QDateTime() : found.first().lastModified();
 }
 

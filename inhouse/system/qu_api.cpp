@@ -84,9 +84,8 @@ bool o_api::RunAsAdmin(quintptr, const QString &Path, const QString &Params)
     const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
     if (pkexec.isEmpty())
         return false;
-    return QProcess::startDetached(pkexec,
-                                   QStringList{resolve_program(Path)} +
-                                       QProcess::splitCommand(Params));
+    return QProcess::startDetached(pkexec, QStringList{resolve_program(Path)} +
+                                               QProcess::splitCommand(Params));
 }
 
 int o_api::isadmin() const

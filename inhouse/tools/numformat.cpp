@@ -13,15 +13,15 @@ using TextBuffer = std::array<char, 400>;
 std::string to_text(double value, std::chars_format format, int digits)
 {
     TextBuffer buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, digits);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, digits);
     return std::string(buffer.data(), result.ptr);
 }
 
 // A rounded result of zero keeps no minus sign: "-0.00" reads as a measured negative value.
 void drop_sign_of_zero(std::string &text)
 {
-    if (!text.empty() && text.front() == '-'
-        && text.find_first_not_of("-0.") == std::string::npos)
+    if (!text.empty() && text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
         text.erase(0, 1);
 }
 

@@ -21,7 +21,8 @@ QString take_field(QString &instr, QChar tz)
 bool is_number_character(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || u == u',' || u == u'-' || u == u'.' || u == u'E' || u == u'e';
+    return (u >= u'0' && u <= u'9') || u == u',' || u == u'-' || u == u'.' || u == u'E' ||
+           u == u'e';
 }
 
 QString describe(const QFile &file)
@@ -142,7 +143,8 @@ double o_fchar::get_nextzahl(QString &instr, QChar tz, const QLocale &locale) co
         if (is_number_character(c))
             number += c;
     // The shared parser takes both separators; the one that is not the locale's is refused.
-    const QChar foreign = locale.decimalPoint() == QStringLiteral(",") ? QLatin1Char('.') : QLatin1Char(',');
+    const QChar foreign =
+        locale.decimalPoint() == QStringLiteral(",") ? QLatin1Char('.') : QLatin1Char(',');
     if (number.contains(foreign))
         return 0.0;
     return parse_number(number).value_or(0.0);
@@ -272,8 +274,9 @@ void o_funt::fdeletefiles()
     const QString base = name.section(QLatin1Char('.'), 0, 0);
     if (base.isEmpty())
         return; // ".*" would take every hidden file of the folder
-    const QFileInfoList entries = QDir(info.absolutePath()).entryInfoList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    const QFileInfoList entries = QDir(info.absolutePath())
+                                      .entryInfoList(QDir::Files | QDir::Hidden | QDir::System |
+                                                     QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString candidate = entry.fileName();
         if (candidate == base || candidate.startsWith(base + QLatin1Char('.')))

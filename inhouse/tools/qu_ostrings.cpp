@@ -15,8 +15,8 @@ namespace {
 bool is_allowed(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')
-        || u == u',' || u == u'-' || u == u'.' || u == u'_';
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+           u == u',' || u == u'-' || u == u'.' || u == u'_';
 }
 
 // The number of replacements after which substitute gives up: a rule that keeps creating
@@ -120,7 +120,8 @@ QString ostring_tool::change_ch2str(QChar ch1, const QString &str2, const QStrin
     return result.replace(ch1, str2);
 }
 
-QString ostring_tool::substitute(const QString &subout, const QString &subin, const QString &instr) const
+QString ostring_tool::substitute(const QString &subout, const QString &subin,
+                                 const QString &instr) const
 {
     if (subout.isEmpty())
         return instr;
@@ -216,7 +217,8 @@ int ostring_tool::StrTI(const QString &St)
 
 QString ostring_tool::rtstr(double Zahl, std::uint8_t width, std::uint8_t dec) const
 {
-    return QString::fromLatin1(format_fixed_point(Zahl, dec)).rightJustified(width, QLatin1Char(' '));
+    return QString::fromLatin1(format_fixed_point(Zahl, dec))
+        .rightJustified(width, QLatin1Char(' '));
 }
 
 QString ostring_tool::rtstr1(double Zahl, int num) const
@@ -225,12 +227,13 @@ QString ostring_tool::rtstr1(double Zahl, int num) const
         return QStringLiteral("-");
     std::array<char, 40> buffer;
     const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(Zahl),
-                                   std::chars_format::scientific, 14).ptr;
+                                   std::chars_format::scientific, 14)
+                         .ptr;
     const std::string text(buffer.data(), end); // "1.23456000000000e+02"
     const std::size_t e = text.find('e');
     const std::size_t kept_decimals = static_cast<std::size_t>(std::clamp(num, 0, 14));
     const std::string mantissa = text.substr(0, 2 + kept_decimals); // digit, point, decimals
-    std::string exponent = text.substr(e + 2);                       // digits only
+    std::string exponent = text.substr(e + 2);                      // digits only
     if (exponent.size() < 2)
         exponent.insert(0, 2 - exponent.size(), '0');
     const char sign = std::signbit(Zahl) && Zahl != 0 ? '-' : ' ';
@@ -273,8 +276,9 @@ bool ostring_tool::check_date(QString &dat, const QLocale &locale) const
 
 QString ostring_tool::getdatestr(QDate adate) const
 {
-    return QString::number(adate.year())
-        + QStringLiteral("%1%2").arg(adate.month(), 2, 10, QLatin1Char('0')).arg(adate.day(), 2, 10, QLatin1Char('0'));
+    return QString::number(adate.year()) + QStringLiteral("%1%2")
+                                               .arg(adate.month(), 2, 10, QLatin1Char('0'))
+                                               .arg(adate.day(), 2, 10, QLatin1Char('0'));
 }
 
 QString ostring_tool::gettimestr(QTime atime) const

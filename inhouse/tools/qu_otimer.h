@@ -14,13 +14,13 @@ public:
     // QCoreApplication::processEvents); without one Pause just waits.
     static void set_event_pump(std::function<void()> pump);
 
-    void init(int diff_ms); // starts the stopwatch; interval difftime = diff_ms
-    double get_dt();        // seconds since the start, never negative
-    std::int64_t lz_sec();  // whole seconds since the start
-    std::int64_t laufz();   // whole milliseconds since the start
-    double lz();            // microseconds since the start
-    bool over_cont();       // at least difftime milliseconds have passed
-    bool over();            // as over_cont; when true the stopwatch restarts
+    void init(int diff_ms);       // starts the stopwatch; interval difftime = diff_ms
+    double get_dt();              // seconds since the start, never negative
+    std::int64_t lz_sec();        // whole seconds since the start
+    std::int64_t laufz();         // whole milliseconds since the start
+    double lz();                  // microseconds since the start
+    bool over_cont();             // at least difftime milliseconds have passed
+    bool over();                  // as over_cont; when true the stopwatch restarts
     void set_mp(std::uint8_t nr); // mark nr (0..10; larger numbers are ignored) = laufz
     void calc_deltas();           // dmp[i] = mp_ms[i] - mp_ms[0]
     // Waits until zeit microseconds have passed; with break_ the event pump runs at least

@@ -35,7 +35,8 @@ float rounded_weight(int m, int i)
         digits = 10000;
         --k;
     }
-    const std::string text = (numerator < 0 ? "-" : "") + std::to_string(digits) + "e-" + std::to_string(k);
+    const std::string text =
+        (numerator < 0 ? "-" : "") + std::to_string(digits) + "e-" + std::to_string(k);
     float value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
@@ -86,7 +87,8 @@ int c_conv::resize(int an1, int an2)
 {
     fanz1 = an1;
     fanz2 = an2;
-    const int status = QMath_ConvolveGetBufferSize(an1, an2, QMATH_TYPE_F32, QMATH_CONV_DIRECT, &fbuffersize);
+    const int status =
+        QMath_ConvolveGetBufferSize(an1, an2, QMATH_TYPE_F32, QMATH_CONV_DIRECT, &fbuffersize);
     buffer.resize(static_cast<std::size_t>(fbuffersize));
     internarray.resize(static_cast<std::size_t>(an1) + an2 - 1);
     return status;
@@ -94,10 +96,10 @@ int c_conv::resize(int an1, int an2)
 
 int c_conv::calc(const Arrsingle &inp1, const Arrsingle &inp2, Arrsingle &pout, int an1, int an2)
 {
-    if (an1 < 1 || an2 < 1 || an1 > INT_MAX - an2 || !holds(inp1, an1) || !holds(inp2, an2)
-        || !holds(pout, an1))
-        throw std::invalid_argument("c_conv: lengths " + std::to_string(an1) + " and " + std::to_string(an2)
-                                    + " do not fit the buffers");
+    if (an1 < 1 || an2 < 1 || an1 > INT_MAX - an2 || !holds(inp1, an1) || !holds(inp2, an2) ||
+        !holds(pout, an1))
+        throw std::invalid_argument("c_conv: lengths " + std::to_string(an1) + " and " +
+                                    std::to_string(an2) + " do not fit the buffers");
     if (an1 != fanz1 || an2 != fanz2)
         resize(an1, an2);
     const int status = QMath_Convolve(inp1.data(), fanz1, inp2.data(), fanz2, internarray.data(),
@@ -147,7 +149,8 @@ bool c_savgol::Init_mean(int anz)
 int c_savgol::calc(const Arrsingle &inp, int anz, Arrsingle &outp)
 {
     if (anz < 0 || !holds(inp, anz) || !holds(outp, anz))
-        throw std::invalid_argument("c_savgol: " + std::to_string(anz) + " values do not fit the buffers");
+        throw std::invalid_argument("c_savgol: " + std::to_string(anz) +
+                                    " values do not fit the buffers");
     if (anz == 0)
         return 0;
     if (filter.empty()) {

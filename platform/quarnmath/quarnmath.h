@@ -17,7 +17,8 @@
 extern "C" {
 #endif
 
-enum {
+enum
+{
     QMATH_OK = 0,
     QMATH_ERR_NULL_PTR = -1, /* a required pointer is null */
     QMATH_ERR_SIZE = -2,     /* a count is zero or negative, or a size overflows */
@@ -25,7 +26,11 @@ enum {
 };
 
 /* The data type and algorithm codes of the convolution: 32-bit floats, direct summation. */
-enum { QMATH_TYPE_F32 = 13, QMATH_CONV_DIRECT = 0 };
+enum
+{
+    QMATH_TYPE_F32 = 13,
+    QMATH_CONV_DIRECT = 0
+};
 
 /* out[i] = sqrt(re[i]^2 + im[i]^2) for i < n. */
 QMATH_API int32_t QMath_Magnitude(const float *re, const float *im, int32_t n, float *out);

@@ -92,7 +92,7 @@ std::vector<std::uint8_t> BoardModel::device_descriptor() const
             1,
             2,
             serial_index, // manufacturer, product, serial strings
-            1}; // configurations
+            1};           // configurations
 }
 
 std::vector<std::uint8_t> BoardModel::configuration_descriptor() const

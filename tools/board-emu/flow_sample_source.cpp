@@ -5,15 +5,13 @@ namespace {
 void take_samples(const FlowBlock &block, int offset, BlockSignals::Signal &signal)
 {
     for (std::size_t k = 0; k < signal.size(); ++k)
-        signal[k] = static_cast<std::uint16_t>(block[offset + 2 * k] |
-                                               block[offset + 2 * k + 1] << 8);
+        signal[k] =
+            static_cast<std::uint16_t>(block[offset + 2 * k] | block[offset + 2 * k + 1] << 8);
 }
 
 } // namespace
 
-FlowSampleSource::FlowSampleSource(const FlowSignalSettings &settings) : signal_(settings)
-{
-}
+FlowSampleSource::FlowSampleSource(const FlowSignalSettings &settings) : signal_(settings) {}
 
 void FlowSampleSource::fill(std::uint64_t n, BlockSignals &signals, BlockSettings &settings)
 {

@@ -58,8 +58,8 @@ protected:
         EXPECT_EQ(bytes.left(4), QByteArray("\x40\x18\x00\x00", 4));
         std::uint64_t last = 0;
         for (std::uint64_t k = 0; k < blocks; ++k) {
-            const auto *block = reinterpret_cast<const std::uint8_t *>(bytes.constData()) + 4 +
-                                k * datablock_size;
+            const auto *block =
+                reinterpret_cast<const std::uint8_t *>(bytes.constData()) + 4 + k * datablock_size;
             BlockHeader header;
             std::copy_n(block, blockheader_size, header.begin());
             const std::uint64_t n = block_counter(header) - first_counter;
@@ -151,8 +151,8 @@ TEST_F(BoardRun, BoardThatWillNotConnectLeadsToTheSimulationOffer)
     window.answers = {Answer::retry, Answer::cancel};
     window.press_start();
     EXPECT_EQ(window.questions,
-              std::vector<QString>(2, QString::fromLatin1(
-                                          "No connection to device.\rSwitch to simulation?")));
+              std::vector<QString>(
+                  2, QString::fromLatin1("No connection to device.\rSwitch to simulation?")));
     EXPECT_EQ(window.shown.back(), QStringLiteral("Can not start measure"));
 
     window.questions.clear();
@@ -198,5 +198,6 @@ TEST_F(BoardRun, RecordingThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn)
     window.press_start();
     EXPECT_EQ(window.blocks_shown, 15u);
     ASSERT_EQ(window.shown.size(), 1u);
-    EXPECT_TRUE(window.shown[0].contains(QLatin1String("plainfile"))) << window.shown[0].toStdString();
+    EXPECT_TRUE(window.shown[0].contains(QLatin1String("plainfile")))
+        << window.shown[0].toStdString();
 }

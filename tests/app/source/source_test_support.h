@@ -26,7 +26,8 @@ inline std::vector<std::uint8_t> test_block(std::uint32_t counter, std::uint16_t
 }
 
 // A recording file: the size field, the blocks, then `tail` bytes of a partial block.
-inline void write_recording(const QString &name, const std::vector<std::vector<std::uint8_t>> &blocks,
+inline void write_recording(const QString &name,
+                            const std::vector<std::vector<std::uint8_t>> &blocks,
                             std::int32_t size_field = datablock_size, int tail = 0)
 {
     QFile file(name);

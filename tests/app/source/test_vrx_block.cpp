@@ -14,10 +14,8 @@ TEST(BlockCounter, DecodesBase255MostSignificantFirst)
         std::uint32_t counter;
     };
     const Case cases[] = {
-        {{0x00, 0x00, 0x01, 0x00}, 255},
-        {{0x00, 0x00, 0x00, 0xFF}, 255},
-        {{0x00, 0x01, 0x00, 0x00}, 65025},
-        {{0x01, 0x00, 0x00, 0x00}, 16581375},
+        {{0x00, 0x00, 0x01, 0x00}, 255},         {{0x00, 0x00, 0x00, 0xFF}, 255},
+        {{0x00, 0x01, 0x00, 0x00}, 65025},       {{0x01, 0x00, 0x00, 0x00}, 16581375},
         {{0xFE, 0xFE, 0xFE, 0xFE}, 4228250624u}, // 255^4 − 1, the largest counter
     };
     for (const Case &c : cases)
@@ -27,8 +25,8 @@ TEST(BlockCounter, DecodesBase255MostSignificantFirst)
 namespace {
 
 // Lost blocks after feeding the counters through a fresh start.
-std::uint64_t lost_after(const std::vector<std::uint32_t> &counters, std::uint32_t start_counter = 0,
-                         int restart_before = -1)
+std::uint64_t lost_after(const std::vector<std::uint32_t> &counters,
+                         std::uint32_t start_counter = 0, int restart_before = -1)
 {
     o_channel channel;
     channel.counter = start_counter;
@@ -130,7 +128,8 @@ TEST(CharsToString, StopsAtTheFirstZeroOrAfter101Bytes)
     EXPECT_TRUE(chars_to_string(empty).isEmpty());
 
     const char high[] = {char(0xB5), char(0xFF), 'A', 0};
-    EXPECT_EQ(chars_to_string(high), QString::fromLatin1("\xB5\xFF" "A"));
+    EXPECT_EQ(chars_to_string(high), QString::fromLatin1("\xB5\xFF"
+                                                         "A"));
     EXPECT_TRUE(chars_to_string(nullptr).isEmpty());
 }
 

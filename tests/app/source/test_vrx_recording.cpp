@@ -21,7 +21,8 @@ TEST(RecordingName, FollowsTheLocaleAndKeepsOnlyPlainCharacters)
         {QLocale(QLocale::English, QLocale::UnitedStates), 2, "3726_9.05.04AM_2.vrxraw"},
     };
     for (const Case &c : cases) {
-        const QString name = recording_name(QStringLiteral("/tmp/x/data"), when, c.channel, c.locale);
+        const QString name =
+            recording_name(QStringLiteral("/tmp/x/data"), when, c.channel, c.locale);
         EXPECT_EQ(name, QStringLiteral("/tmp/x/data/") + QLatin1String(c.name))
             << c.locale.name().toStdString() << " " << name.toStdString();
     }
@@ -92,7 +93,8 @@ TEST(RecordingReplay, RefusesWhatIsNoRecordingOfWholeBlocks)
     };
     for (const Case &c : cases) {
         const QString name = dir.filePath(QString::fromLatin1(c.what));
-        write_recording(name, std::vector(std::size_t(c.blocks), test_block(1)), c.size_field, c.tail);
+        write_recording(name, std::vector(std::size_t(c.blocks), test_block(1)), c.size_field,
+                        c.tail);
         o_channel channel = replay_channel(name);
         QString error;
         EXPECT_FALSE(read_recording_block(channel, error)) << c.what;

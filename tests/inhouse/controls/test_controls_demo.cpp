@@ -153,9 +153,9 @@ TEST_F(ControlsDemo, EveryControlIsShownAndTheWindowGrabsToAnImage)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 
-    for (QWidget *c : std::initializer_list<QWidget *>{w.ev_gain, w.evp_levels, w.cb_tc,
-                                                        w.rg_source, w.bp_sound, w.mcb_fft,
-                                                        w.sv_fmean, w.cp_preset}) {
+    for (QWidget *c :
+         std::initializer_list<QWidget *>{w.ev_gain, w.evp_levels, w.cb_tc, w.rg_source, w.bp_sound,
+                                          w.mcb_fft, w.sv_fmean, w.cp_preset}) {
         SCOPED_TRACE(c->objectName().toStdString());
         EXPECT_TRUE(c->isVisible());
         const QRect in_window(c->mapTo(&w, QPoint(0, 0)), c->size());
@@ -184,12 +184,27 @@ TEST_F(ControlsDemo, EveryValueControlComesBackFromTheSettingsFile)
         w.cp_preset->set_Collapsed(true);
     }
     const QStringList keys = stored().ReadSection("f_controls_demo");
-    EXPECT_EQ(sorted(keys),
-              sorted({"top", "left", "height", "width", "windowstate", "ev_gain", "evp_levels_1",
-                      "evp_levels_2", "evp_levelschecked", "cb_tc_checked", "rg_source",
-                      "bp_sound_checked", "mcb_fft_checked", "cp_settings_collapsed",
-                      "cp_results_collapsed", "sv_fmean_txt0", "sv_fmean_txt1", "sv_fmean_txt2",
-                      "sv_fmax_txt0", "sv_fmax_txt1", "sv_fmax_txt2"}));
+    EXPECT_EQ(sorted(keys), sorted({"top",
+                                    "left",
+                                    "height",
+                                    "width",
+                                    "windowstate",
+                                    "ev_gain",
+                                    "evp_levels_1",
+                                    "evp_levels_2",
+                                    "evp_levelschecked",
+                                    "cb_tc_checked",
+                                    "rg_source",
+                                    "bp_sound_checked",
+                                    "mcb_fft_checked",
+                                    "cp_settings_collapsed",
+                                    "cp_results_collapsed",
+                                    "sv_fmean_txt0",
+                                    "sv_fmean_txt1",
+                                    "sv_fmean_txt2",
+                                    "sv_fmax_txt0",
+                                    "sv_fmax_txt1",
+                                    "sv_fmax_txt2"}));
 
     Tf_controls_demo again;
     EXPECT_EQ(again.ev_gain->value(), 20);

@@ -47,7 +47,8 @@ TEST(ControlsForm, LayoutPropertiesOwnersAndDocking)
     QStringList names;
     for (QObject *c : owned_components(&w))
         names << c->objectName();
-    EXPECT_EQ(names, QStringList({"p_top", "b_start", "b_freeze", "p_side", "fsb_navil", "b_exit"}));
+    EXPECT_EQ(names,
+              QStringList({"p_top", "b_start", "b_freeze", "p_side", "fsb_navil", "b_exit"}));
 
     w.resize(400, 200);
     w.show();

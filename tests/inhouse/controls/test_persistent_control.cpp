@@ -50,9 +50,8 @@ TEST(PersistentControls, FramesFirstInTheirOwnSectionAndFailuresStayLocal)
     record_owned_components(frame);
     record_owned_components(&window);
 
-    visit_persistent_controls(&window, [](TPersistentControl &c, const QString &section) {
-        c.regwrite(false, section);
-    });
-    EXPECT_EQ(log, QStringList({"load f_main ev_gain", "load fr_spektrum cb_log",
-                                "load f_main rg_mode"}));
+    visit_persistent_controls(
+        &window, [](TPersistentControl &c, const QString &section) { c.regwrite(false, section); });
+    EXPECT_EQ(log, QStringList(
+                       {"load f_main ev_gain", "load fr_spektrum cb_log", "load f_main rg_mode"}));
 }

@@ -88,10 +88,9 @@ TEST_F(ValueFormTest, StoresEveryKeyAndLoadingFiresTheEvents)
     }
     EXPECT_EQ(oreg.reg().ReadSection("f_values"),
               (QStringList{"ev_average", "ev_datafak", "evp_border_1", "evp_border_2",
-                           "evp_borderchecked", "sv_fmean_txt0", "sv_fmean_txt1",
-                           "sv_fmean_txt2", "sv_fmax_txt0", "sv_fmax_txt1", "sv_fmax_txt2",
-                           "cb_audio_checked", "rg_diacolors", "b_continue_checked",
-                           "cb_dia1_checked"}));
+                           "evp_borderchecked", "sv_fmean_txt0", "sv_fmean_txt1", "sv_fmean_txt2",
+                           "sv_fmax_txt0", "sv_fmax_txt1", "sv_fmax_txt2", "cb_audio_checked",
+                           "rg_diacolors", "b_continue_checked", "cb_dia1_checked"}));
 
     // Unchanged settings: loading fires nothing.
     {

@@ -17,8 +17,9 @@ protected:
 
     static void use_locale(char decimal_separator)
     {
-        QLocale::setDefault(decimal_separator == ',' ? QLocale(QLocale::German, QLocale::Germany)
-                                                     : QLocale(QLocale::English, QLocale::UnitedStates));
+        QLocale::setDefault(decimal_separator == ','
+                                ? QLocale(QLocale::German, QLocale::Germany)
+                                : QLocale(QLocale::English, QLocale::UnitedStates));
     }
 };
 

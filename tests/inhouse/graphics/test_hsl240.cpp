@@ -10,9 +10,12 @@ TEST(Hsl240, PrimariesGreysAndSystemColours)
         int h, s, l;
     };
     const Case cases[] = {
-        {rgb_color(255, 0, 0), 0, 240, 120},   {rgb_color(0, 255, 0), 80, 240, 120},
-        {rgb_color(0, 0, 255), 159, 240, 120}, {clWhite, 0, 0, 240},
-        {clBlack, 0, 0, 0},                    {rgb_color(128, 128, 128), 0, 0, 120},
+        {rgb_color(255, 0, 0), 0, 240, 120},
+        {rgb_color(0, 255, 0), 80, 240, 120},
+        {rgb_color(0, 0, 255), 159, 240, 120},
+        {clWhite, 0, 0, 240},
+        {clBlack, 0, 0, 0},
+        {rgb_color(128, 128, 128), 0, 0, 120},
         {clBtnFace, 0, 0, 226}, // through its fixed RGB value (240, 240, 240)
     };
     for (const Case &c : cases) {

@@ -18,11 +18,15 @@ protected:
 
     static bool comma_locale() { return QLocale().decimalPoint() == QStringLiteral(","); }
     // "." of an expected text written the point way, as the default locale writes it.
-    static QString local(QString text) { return text.replace(QLatin1Char('.'), QLocale().decimalPoint()); }
+    static QString local(QString text)
+    {
+        return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    }
 };
 
 #define INSTANTIATE_UNDER_BOTH_LOCALES(suite)                                                      \
-    INSTANTIATE_TEST_SUITE_P(Locales, suite, ::testing::Values(QLocale::German, QLocale::English),  \
+    INSTANTIATE_TEST_SUITE_P(Locales, suite, ::testing::Values(QLocale::German, QLocale::English), \
                              [](const auto &info) {                                                \
-                                 return std::string(info.param == QLocale::German ? "Comma" : "Point"); \
+                                 return std::string(info.param == QLocale::German ? "Comma"        \
+                                                                                  : "Point");      \
                              })

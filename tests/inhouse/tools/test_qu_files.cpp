@@ -23,7 +23,8 @@ void put(const QString &path, const QByteArray &bytes)
 
 QSet<QString> entries(const QString &folder)
 {
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     return QSet<QString>(names.begin(), names.end());
 }
 

@@ -19,17 +19,27 @@ const float inff = std::numeric_limits<float>::infinity();
 TEST(PowerOfTwo, NextAndNear)
 {
     const o_math m;
-    const struct { int in, out; } next[] = {
-        {0, 0}, {-7, -7}, {1, 1}, {3, 4}, {1000, 1024}, {16384, 16384}, {16385, 16384},
-        {20000, 16384}, {32768, 32768}, {(1 << 24) + 1, 16384},
+    const struct
+    {
+        int in, out;
+    } next[] = {
+        {0, 0},         {-7, -7},       {1, 1},         {3, 4},         {1000, 1024},
+        {16384, 16384}, {16385, 16384}, {20000, 16384}, {32768, 32768}, {(1 << 24) + 1, 16384},
     };
     for (const auto &c : next)
         EXPECT_EQ(m.next2pot(c.in), c.out) << c.in;
 
-    const struct { int value; Tstate wohin; int out; } near[] = {
-        {100, Tstate::posi, 128}, {100, Tstate::nega, 64}, {100, Tstate::zero, 128},
-        {64, Tstate::zero, 64}, {64, Tstate::nega, 32}, {12, Tstate::zero, 8}, // a tie takes the lower
-        {9, Tstate::zero, 4}, {9, Tstate::posi, 16}, {2, Tstate::nega, 0},
+    const struct
+    {
+        int value;
+        Tstate wohin;
+        int out;
+    } near[] = {
+        {100, Tstate::posi, 128}, {100, Tstate::nega, 64},
+        {100, Tstate::zero, 128}, {64, Tstate::zero, 64},
+        {64, Tstate::nega, 32},   {12, Tstate::zero, 8}, // a tie takes the lower
+        {9, Tstate::zero, 4},     {9, Tstate::posi, 16},
+        {2, Tstate::nega, 0},
     };
     for (const auto &c : near)
         EXPECT_EQ(m.near2pot(c.value, c.wohin), c.out) << c.value << " " << int(c.wohin);
@@ -74,10 +84,14 @@ TEST(AxisIndex, EquallySpacedAxisSaturates)
 {
     const o_math m;
     const Arrsingle axis{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}; // step 1
-    const struct { float xin; int a, b, out; } cases[] = {
-        {4.4f, 0, 10, 4}, {4.5f, 0, 10, 4}, {5.5f, 0, 10, 6}, // halves to even
-        {7.2f, 2, 10, 7}, {1e30f, 0, 10, 10}, {-1e30f, 0, 10, 0}, {inff, 0, 10, 10},
-        {nanf_, 2, 10, 2}, {-3, 2, 10, 2}, {5, 10, 10, 0}, {5, 10, 2, 0},
+    const struct
+    {
+        float xin;
+        int a, b, out;
+    } cases[] = {
+        {4.4f, 0, 10, 4},  {4.5f, 0, 10, 4},   {5.5f, 0, 10, 6}, // halves to even
+        {7.2f, 2, 10, 7},  {1e30f, 0, 10, 10}, {-1e30f, 0, 10, 0}, {inff, 0, 10, 10},
+        {nanf_, 2, 10, 2}, {-3, 2, 10, 2},     {5, 10, 10, 0},     {5, 10, 2, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(m.xtoi(c.xin, c.a, c.b, &axis), c.out) << c.xin << " " << c.a << ".." << c.b;
@@ -234,7 +248,10 @@ TEST(LinearRegression, CoefficientsAndCorrelation)
 
     // Constant values that are not exact in binary: the spreads round to tiny values of
     // either sign and the co-deviation to a tiny non-zero value.
-    const struct { double x, y; } constant[] = {{0.1, 0.7}, {0.3, 0.7}, {0.1, 3.3}, {1.1, 5.0}};
+    const struct
+    {
+        double x, y;
+    } constant[] = {{0.1, 0.7}, {0.3, 0.7}, {0.1, 3.3}, {1.1, 5.0}};
     for (const auto &c : constant) {
         r.ResetValues();
         for (int i = 0; i < 3; ++i)
@@ -254,8 +271,9 @@ std::vector<std::complex<double>> dft(const std::vector<complex_single> &x, int 
     std::vector<std::complex<double>> result(n);
     for (std::size_t k = 0; k < n; ++k)
         for (std::size_t j = 0; j < n; ++j)
-            result[k] += std::complex<double>(x[j].re, x[j].im)
-                       * std::polar(1.0, -sign * 2 * std::numbers::pi * double(j * k % n) / double(n));
+            result[k] +=
+                std::complex<double>(x[j].re, x[j].im) *
+                std::polar(1.0, -sign * 2 * std::numbers::pi * double(j * k % n) / double(n));
     return result;
 }
 
@@ -274,8 +292,10 @@ TEST(Fft, MatchesTheDirectTransform)
             fft.execute(sign, n, in.data(), out.data());
             const auto expected = dft(in, sign);
             for (int k = 0; k < n; ++k) {
-                EXPECT_NEAR(out[k].re, expected[k].real(), 1e-5 * n) << n << " " << sign << " " << k;
-                EXPECT_NEAR(out[k].im, expected[k].imag(), 1e-5 * n) << n << " " << sign << " " << k;
+                EXPECT_NEAR(out[k].re, expected[k].real(), 1e-5 * n)
+                    << n << " " << sign << " " << k;
+                EXPECT_NEAR(out[k].im, expected[k].imag(), 1e-5 * n)
+                    << n << " " << sign << " " << k;
             }
         }
     }

@@ -61,7 +61,7 @@ TEST(Stopwatch, PauseWaitsAndPumpsEvents)
     watch.init(0);
     t.Pause(0, false);
     t.Pause(-1, true);
-    EXPECT_EQ(pumped, 1); // one pass even without waiting
+    EXPECT_EQ(pumped, 1);          // one pass even without waiting
     t.Pause(std::nanf(""), false); // ends
 
     pumped = 0;

@@ -54,7 +54,8 @@ TEST(SavitzkyGolay, TapsAreTheLeastSquaresWeightsToFiveDigits)
             }
             // Five significant digits: within half a unit of the fifth digit, plus the Single.
             const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(exact[k]))) - 4);
-            EXPECT_NEAR(taps[k], exact[k], 0.5 * unit + 1e-7 * std::fabs(exact[k])) << "m=" << m << " k=" << k;
+            EXPECT_NEAR(taps[k], exact[k], 0.5 * unit + 1e-7 * std::fabs(exact[k]))
+                << "m=" << m << " k=" << k;
         }
         EXPECT_NEAR(sum, 1.0, 2e-5) << "m=" << m;
     }

@@ -30,9 +30,19 @@ class TSample : public QObject
 {
     Q_OBJECT
 public:
-    enum TShape { stCircle, stSquare, stTriangle };
+    enum TShape
+    {
+        stCircle,
+        stSquare,
+        stTriangle
+    };
     Q_ENUM(TShape)
-    enum TStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+    enum TStyle
+    {
+        fsBold = 1,
+        fsItalic = 2,
+        fsUnderline = 4
+    };
     Q_DECLARE_FLAGS(TStyles, TStyle)
     Q_FLAG(TStyles)
 

@@ -24,7 +24,10 @@ TEST(XsValues, FloatTexts)
     {
         double value;
         const char *text;
-    } cases[] = {{0.75, "0.75"}, {1.5e-5, "1.5E-5"}, {2048, "2048"}, {-1e20, "-1E20"},
+    } cases[] = {{0.75, "0.75"},
+                 {1.5e-5, "1.5E-5"},
+                 {2048, "2048"},
+                 {-1e20, "-1E20"},
                  {1.0 / 3, "0.333333333333333"}};
     for (const auto &c : cases) {
         EXPECT_EQ(float_to_xs(c.value), c.text);
@@ -70,7 +73,8 @@ TEST(XsValues, DateTimeTexts)
         {"2018-02-20T25:00:00", "'25:00:00' ist keine gültige Uhrzeit"},
         {"2018-02-20T", "'' ist keine gültige Uhrzeit"},
         {"x2018-02-20T12:00:00", "'x2018-02-20' ist kein gültiges Datum"},
-        {"20x8-02-20Tab:cd:ef", "'20x8-02-20 ab:cd:ef' ist keine gültige Datums- und Uhrzeitangabe"},
+        {"20x8-02-20Tab:cd:ef",
+         "'20x8-02-20 ab:cd:ef' ist keine gültige Datums- und Uhrzeitangabe"},
         {"", "'' ist kein gültiges Datum"},
     };
     for (const auto &e : errors) {
@@ -111,8 +115,8 @@ TEST(XsValues, TextsToValues)
     EXPECT_EQ(text_to_value("true", 11), QVariant(true));
     EXPECT_EQ(text_to_value("x", 258), QVariant("x"));
     EXPECT_TRUE(text_to_value("", 1).isNull());
-    for (const auto &[text, code] : {std::pair{"abc", 3}, {"1.5", 3}, {"x", 0}, {"x", 14},
-                                     {"maybe", 11}, {"99999999999", 3}})
+    for (const auto &[text, code] :
+         {std::pair{"abc", 3}, {"1.5", 3}, {"x", 0}, {"x", 14}, {"maybe", 11}, {"99999999999", 3}})
         EXPECT_THROW(text_to_value(text, code), EXSConversionException) << text << code;
     EXPECT_EQ(value_to_text(QVariant(true)), "True");
     EXPECT_EQ(value_to_text(QVariant(0.75)), "0.75");
