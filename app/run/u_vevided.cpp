@@ -36,13 +36,6 @@ void magnitude(const Arrsingle &re, const Arrsingle &im, Arrsingle &out)
     QMath_Magnitude(re.data(), im.data(), std::int32_t(n), out.data());
 }
 
-void size_working_arrays(std::size_t n)
-{
-    // mag_after keeps what it holds: the first pass takes its intensity from the last run.
-    for (Arrsingle *a : {&gate_win, &gate_curve, &mag_after, &mag_before})
-        a->resize(n, 0.0f);
-}
-
 bool open_and_start()
 {
     return vrxdata->open(0) && vrxdata->start_data(0);
@@ -102,6 +95,16 @@ void evaluate_block(const RunControls &c)
 int timecourse_size_limit(double duration)
 {
     return std::max(1, rounded(duration * 1000 / block_ms, 1));
+}
+
+void size_run(int data_factor)
+{
+    vrxdata->reset(data_factor);
+    // mag_after keeps what it holds: the first pass takes its intensity from the last run.
+    for (Arrsingle *a : {&gate_win, &gate_curve, &mag_after, &mag_before})
+        a->resize(std::size_t(vrxdata->datanz), 0.0f);
+    spektrum->reset(vrxdata->datanz);
+    make_gate();
 }
 
 void reset_timecourse()
@@ -170,10 +173,7 @@ void start_vevided()
         vrxdata->simdat = c.sv_simul;
         vrxdata->last_error.clear();
 
-        vrxdata->reset(rounded(c.ev_datafak, 1));
-        size_working_arrays(std::size_t(vrxdata->datanz));
-        spektrum->reset(vrxdata->datanz);
-        make_gate();
+        size_run(rounded(c.ev_datafak, 1));
 
         ok = open_and_start();
         if (!ok) { // a replay that cannot start falls back to the board

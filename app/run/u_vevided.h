@@ -23,6 +23,9 @@ struct RunControls;
 // spectrum, status and, unless the board reports a PW timing error, the display of its values.
 void evaluate_block(const RunControls &c);
 
+// Sizes the data source's signal window, the gate and magnitudes, the spectrum and the gate window
+// for data_factor blocks per window, as Start does before the first block.
+void size_run(int data_factor);
 // The gate window over gate_win's length from the gate width and slope.
 void make_gate();
 // Multiplies the signals by the gate and scales the gate curve to the gated Q signal.

@@ -40,12 +40,7 @@ public:
     {
         window.settings.cb_gate = true;
         attach_run_window(window);
-        setup.source().reset(1);
-        const int n = setup.source().datanz;
-        for (Arrsingle *a : {&gate_win, &gate_curve, &mag_after, &mag_before})
-            a->assign(static_cast<std::size_t>(n), 0.0f);
-        make_gate();
-        spektrum->reset(n);
+        size_run(1);
         reset_timecourse();
         settings = window.controls();
     }

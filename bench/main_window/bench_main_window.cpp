@@ -44,12 +44,7 @@ void BM_ReplayedBlockThroughTheWindow(benchmark::State &state)
         std::vector<FlowBlock> blocks;
         for (int n = 0; n < block_count; ++n)
             blocks.push_back(signal.block(static_cast<std::uint32_t>(n)));
-        vrxdata->reset(1);
-        const int n = vrxdata->datanz;
-        for (Arrsingle *a : {&gate_win, &gate_curve, &mag_after, &mag_before})
-            a->assign(static_cast<std::size_t>(n), 0.0f);
-        make_gate();
-        spektrum->reset(n);
+        size_run(1);
         reset_timecourse();
 
         o_channel &ch = vrxdata->channel[0];
@@ -90,12 +85,8 @@ void show_block(benchmark::State &state, bool paint)
         QCoreApplication::processEvents();
 
         const int fak = static_cast<int>(state.range(0));
-        vrxdata->reset(fak);
+        size_run(fak);
         const int n = vrxdata->datanz;
-        for (Arrsingle *a : {&gate_win, &gate_curve, &mag_after, &mag_before})
-            a->assign(static_cast<std::size_t>(n), 0.0f);
-        make_gate();
-        spektrum->reset(n);
         reset_timecourse();
         window.ev_averagevaluechanged();
         refresh_count = 0;
