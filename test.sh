@@ -9,9 +9,9 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVEVIDED_WERROR=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+ctest --test-dir build --timeout 600 --output-on-failure --no-tests=error -j "$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEVIDED_SANITIZE=ON \
       -DBUILD_TESTING=ON -DVEVIDED_BENCHMARKS=OFF -DVEVIDED_WERROR=ON
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
+ctest --test-dir build-asan --timeout 600 --output-on-failure --no-tests=error -j "$jobs"

@@ -11,11 +11,24 @@ function(vevided_add_subdirectories)
     endforeach()
 endfunction()
 
-# vevided_add_gtest(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [QT_APP])
+# Seconds a test may run before CTest ends it as failed, so that a hang fails the suite instead of
+# stalling it. Generous: the slowest test takes about a minute under the sanitizers.
+set(VEVIDED_TEST_TIMEOUT 300 CACHE STRING "Default CTest timeout of a test, in seconds")
+
+# vevided_set_timeout(<test> [seconds]): the test's CTest timeout, the default when none is given.
+function(vevided_set_timeout test)
+    set(seconds ${VEVIDED_TEST_TIMEOUT})
+    if(ARGC GREATER 1)
+        set(seconds ${ARGV1})
+    endif()
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
+endfunction()
+
+# vevided_add_gtest(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [TIMEOUT s] [QT_APP])
 # One GoogleTest executable registered with CTest. QT_APP gives it a main() that creates a
 # QApplication on the offscreen platform, for tests that need widgets or an event loop.
 function(vevided_add_gtest name)
-    cmake_parse_arguments(ARG "QT_APP" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "QT_APP" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     find_package(GTest REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_QT_APP)
@@ -26,6 +39,7 @@ function(vevided_add_gtest name)
     endif()
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
+    vevided_set_timeout(${name} ${ARG_TIMEOUT})
     set(env ${ARG_ENVIRONMENT})
     if(VEVIDED_SANITIZE)
         list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
