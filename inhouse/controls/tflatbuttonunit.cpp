@@ -15,7 +15,7 @@ TFlatButton::TFlatButton(QWidget *parent) : FlatButtonCore(flat_buttons, parent)
 
 void TFlatButton::background_changed()
 {
-    // Opaque only while the face is filled; otherwise the parent must be drawn beneath.
+    // Opaque only while the face is filled; otherwise Qt paints what lies beneath first.
     setAttribute(Qt::WA_OpaquePaintEvent, fills_background());
 }
 
@@ -105,8 +105,6 @@ void TFlatButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (fills_background())
         painter.fillRect(rect(), to_qcolor(state_color(state, is_hot)));
-    else
-        copy_parent_image(*this, painter);
 
     if (state == bsDown || state == bsExclusive)
         paint_bevel_rings(painter, rect(), ColorShadow(), ColorHighLight(), 1);

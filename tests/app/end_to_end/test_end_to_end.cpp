@@ -32,9 +32,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,8 +105,92 @@ void click_box(QCheckBox *box)
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
 }
 
+double shown_number(const Tsv *box)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(box->l1_text(), &ok);
+    EXPECT_TRUE(ok) << box->objectName().toStdString() << ": " << box->l1_text().toStdString();
+    return value;
+}
+
+// Where the fmax boxes may lie for the generator's envelope fmax(t), which runs from the
+// end-diastolic 1000 Hz up to the systolic 3500 Hz once a beat.
+//
+// A block's fmax is the highest line of the smoothed spectrum above the threshold (20). A
+// scatterer is a tone of power 50² / 64; through the Hann window, scaled by 1 / sqrt(sum w²),
+// it shows about sqrt(0.67 × 1024 × 39) = 160, far above the threshold, while the noise (4
+// counts on I and Q) shows about 6, far below it. So a block's fmax is the fastest scatterer's
+// frequency, widened by the window's main lobe (2 lines), the moving average of n taps
+// ((n - 1) / 2 lines) and the Savitzky-Golay filter of half-width n (n lines), n =
+// ev_fftsmooth; lines lie 20000 / 1024 Hz apart.
+// - Above: no scatterer is faster than fmax(t), so a block's fmax is at most the envelope's
+//   largest value in the block plus that widening.
+// - Below: scatterers move at fractions of fmax(t), equally likely up to 0.7 and fewer up to
+//   1; all of the about 64 lie below 0.7 with probability (0.7 / 0.85)^64, about 4e-6. So a
+//   block's fmax is at least 0.7 times the envelope's smallest value in (part of) the block.
+// Systole, the mean of each beat's largest fmax: the block that holds the peak holds half a
+// block beside it, where fmax(t) is at least its smallest within half a block of the peak.
+// Diastole, the mean of each beat's smallest fmax: one block lies wholly within the beat's
+// last two blocks' time, where fmax(t) is at most its largest there; nowhere is fmax(t)
+// below 1000 Hz. Mean of fmax, over the whole beats (at least three in the history) from the
+// first segment to the start of the last systolic one, that start included, and possibly a
+// stretch below the mean more: at most the envelope's mean over a beat, plus the average
+// rise within a block (the envelope's travel over a beat per block of the beat), the
+// widening, and the one systolic block more; at least 0.7 × 1000 Hz.
+// PI is shown from the same values: (systole - diastole) / mean, to its two decimals and the
+// rounding of the three whole-Hz values.
+void expect_fmax_values(Tf_main &w, double seconds)
+{
+    const CardiacCycle cycle(flow_demo_beats_per_minute, flow_demo_systolic_hz,
+                             flow_demo_end_diastolic_hz);
+    const double block = flow_block_samples / flow_sample_rate; // s
+    const double line = flow_sample_rate / flow_block_samples;  // Hz
+    const int n = int(w.ui.ev_fftsmooth->value());
+    const double widening = (2 + (n - 1) / 2.0 + n) * line;
+    const double fastest = 0.7;
+
+    // The envelope's smallest and largest value from `from` to `to`, on a grid of 0.1 ms.
+    const double period = cycle.period(), dt = 1e-4;
+    const auto range = [&](double from, double to) {
+        double low = cycle.fmax(from), high = low;
+        for (double t = from; t <= to; t += dt) {
+            low = std::min(low, cycle.fmax(t));
+            high = std::max(high, cycle.fmax(t));
+        }
+        return std::pair(low, high);
+    };
+    double peak = 0, travel = 0;
+    for (double t = 0; t < period; t += dt) {
+        if (cycle.fmax(t) > cycle.fmax(peak))
+            peak = t;
+        travel += std::abs(cycle.fmax(t + dt) - cycle.fmax(t));
+    }
+    const double beat_mean = cycle.fmax_integral(period) / period;
+    const double blocks_per_beat = period / block;
+    const double beats = 3;
+
+    const double systole = shown_number(w.ui.sv_fsystole);
+    const double diastole = shown_number(w.ui.sv_fdiastole);
+    const double mean = shown_number(w.ui.sv_fmaxmean);
+    EXPECT_GE(systole, fastest * range(peak - block / 2, peak + block / 2).first);
+    EXPECT_LE(systole, flow_demo_systolic_hz + widening);
+    EXPECT_GE(diastole, fastest * flow_demo_end_diastolic_hz);
+    EXPECT_LE(diastole, range(period - 2 * block, period).second + widening);
+    EXPECT_GE(mean, fastest * flow_demo_end_diastolic_hz);
+    EXPECT_LE(mean, beat_mean + travel / blocks_per_beat + widening +
+                        (flow_demo_systolic_hz + widening) / (beats * blocks_per_beat));
+    EXPECT_LT(diastole, mean);
+    EXPECT_LT(mean, systole);
+    ASSERT_GT(mean, 0);
+    const double pi = shown_number(w.ui.sv_pulseindex);
+    EXPECT_NEAR(pi, (systole - diastole) / mean, 0.005 + (0.5 + 0.5 + 0.5 * pi) / mean);
+    // The history holds enough beats for the mean's bound.
+    EXPECT_GE(seconds * flow_demo_beats_per_minute / 60 - 2, beats);
+}
+
 // The pulse (1/s, one decimal) and RI boxes against the generator's stated flow: the pulse
 // within 0.05/s plus half a line of the pulse channel, which pads a course of `seconds` fourfold.
+// Then the fmax boxes.
 void expect_flow_results(Tf_main &w, double seconds)
 {
     const QLocale locale;
@@ -114,6 +201,7 @@ void expect_flow_results(Tf_main &w, double seconds)
     const double ri = locale.toDouble(w.ui.sv_resistance->l1_text(), &ok);
     ASSERT_TRUE(ok) << w.ui.sv_resistance->l1_text().toStdString();
     EXPECT_NEAR(ri, flow_demo_ri, 0.05);
+    expect_fmax_values(w, seconds);
 }
 
 // The lines of a text file without their line ends.

@@ -4,9 +4,11 @@
 
 #include "board_bus.h"
 #include "main_window_fixture.h"
+#include "ufr_diaf.h"
 #include "vrx_block.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -115,6 +117,64 @@ TEST_F(MainWindowBoardTest, AnExceptionInAPassKeepsEveryCompleteBlock)
         vrxdata->header_table = nullptr;
         run_until(w, [] { return blocks() >= 15; });
         EXPECT_GE(blocks(), 15u);
+    });
+}
+
+// The message box of a failed run puts the diagram's channels back, as a user would before
+// the next Start.
+struct restoring_service : scripted_message_service
+{
+    Tfr_diaf *frame = nullptr;
+    TModalResult message_box(const QString &caption, const QString &text, TMsgDlgType type,
+                             unsigned buttons) override
+    {
+        frame->reset_it();
+        return scripted_message_service::message_box(caption, text, type, buttons);
+    }
+};
+
+// A pass that fails inside the display ends the run the way the Start button's handler ends
+// it, and the recording keeps whole blocks, each as the board sent it.
+TEST_F(MainWindowBoardTest, AFailingDisplayEndsTheRunAndKeepsTheRecording)
+{
+    start([&](Tf_main &w) {
+        auto service = std::make_unique<restoring_service>();
+        restoring_service *boxes = service.get();
+        service->frame = w.ui.fr_dia1;
+        omessage_tool::set_dialogs(std::move(service));
+        w.ui.rg_source->setItemIndex(0);
+        w.ui.b_rawsave->set_Down(true);
+        TSLScopeModel &d1 = w.ui.fr_dia1->Scope()->model();
+        QTimer remove;
+        QObject::connect(&remove, &QTimer::timeout, [&] {
+            if (blocks() < 14)
+                return;
+            while (d1.channel_count() > 0)
+                d1.delete_channel(0);
+        });
+        remove.start(1);
+        QTest::mouseClick(w.ui.b_start, Qt::LeftButton);
+        remove.stop();
+        EXPECT_FALSE(w.ui.b_start->Down());
+        EXPECT_EQ(w.ui.b_start->Caption(), QStringLiteral("Start"));
+        EXPECT_FALSE(measuring);
+        ASSERT_EQ(boxes->boxes.size(), 1u);
+        EXPECT_TRUE(boxes->boxes[0].text.startsWith(QStringLiteral("Measurement ended: ")));
+
+        ASSERT_TRUE(vrxdata->channel[0].fraw);
+        const QString recording = vrxdata->channel[0].fraw->fileName();
+        ASSERT_TRUE(QFileInfo::exists(recording)) << recording.toStdString();
+        const qint64 recorded = (QFileInfo(recording).size() - 4) / datablock_size;
+        EXPECT_GE(recorded, 14);
+        expect_board_blocks_recorded(recording, std::uint64_t(recorded));
+
+        ASSERT_EQ(d1.channel_count(), dia_count);
+        channel_index = 3; // no such channel: an error, not a read past the table
+        EXPECT_THROW(w.show_values(), std::out_of_range);
+        channel_index = 0;
+        run_until(w, [] { return blocks() >= 15; });
+        EXPECT_GE(blocks(), 15u);
+        EXPECT_EQ(boxes->boxes.size(), 1u);
     });
 }
 

@@ -2,7 +2,6 @@
 // sets are shown through show_values, and what the diagrams, boxes and message line show is
 // checked against those values.
 #include "main_window_fixture.h"
-#include "message_service.h"
 #include "numformat.h"
 #include "tf_def.h"
 #include "u_pulse.h"
@@ -15,7 +14,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -391,66 +389,6 @@ TEST_F(ResultDisplayTest, MessageLineFollowsTheTable)
         w.l_mess(2, true);
         EXPECT_EQ(w.ui.l_message->text(), QStringLiteral("untouched"));
         w.l_mess(0, false);
-    });
-}
-
-// The message box of a failed run puts the diagram's channels back, as a user would before
-// the next Start.
-struct restoring_service : scripted_message_service
-{
-    Tfr_diaf *frame = nullptr;
-    TModalResult message_box(const QString &caption, const QString &text, TMsgDlgType type,
-                             unsigned buttons) override
-    {
-        frame->reset_it();
-        return scripted_message_service::message_box(caption, text, type, buttons);
-    }
-};
-
-// A pass that fails inside the display ends the run the way the Start button's handler ends
-// it, and the recording keeps whole blocks.
-TEST_F(ResultDisplayTest, AFailingDisplayEndsTheRunAndKeepsTheRecording)
-{
-    start([&](Tf_main &w) {
-        auto service = std::make_unique<restoring_service>();
-        restoring_service *boxes = service.get();
-        service->frame = w.ui.fr_dia1;
-        omessage_tool::set_dialogs(std::move(service));
-        w.ui.rg_source->setItemIndex(1);
-        w.ui.b_rawsave->set_Down(true);
-        vrxdata->simslow = false;
-        TSLScopeModel &d1 = w.ui.fr_dia1->Scope()->model();
-        QTimer remove;
-        QObject::connect(&remove, &QTimer::timeout, [&] {
-            if (blocks() < 14)
-                return;
-            while (d1.channel_count() > 0)
-                d1.delete_channel(0);
-        });
-        remove.start(1);
-        QTest::mouseClick(w.ui.b_start, Qt::LeftButton);
-        remove.stop();
-        EXPECT_FALSE(w.ui.b_start->Down());
-        EXPECT_EQ(w.ui.b_start->Caption(), QStringLiteral("Start"));
-        EXPECT_FALSE(measuring);
-        ASSERT_EQ(boxes->boxes.size(), 1u);
-        EXPECT_TRUE(boxes->boxes[0].text.startsWith(QStringLiteral("Measurement ended: ")));
-        // Whatever was recorded is whole blocks.
-        if (vrxdata->channel[0].fraw)
-            vrxdata->channel[0].fraw->flush();
-        for (const QFileInfo &f : QDir(path("data")).entryInfoList({"*.vrxraw"}, QDir::Files)) {
-            if (f.fileName() != QLatin1String("flowdemo.vrxraw")) {
-                EXPECT_EQ((f.size() - 4) % datablock_size, 0) << f.fileName().toStdString();
-            }
-        }
-
-        ASSERT_EQ(d1.channel_count(), dia_count);
-        channel_index = 3; // no such channel: an error, not a read past the table
-        EXPECT_THROW(w.show_values(), std::out_of_range);
-        channel_index = 0;
-        run_until(w, [] { return blocks() >= 15; });
-        EXPECT_GE(blocks(), 15u);
-        EXPECT_EQ(boxes->boxes.size(), 1u);
     });
 }
 

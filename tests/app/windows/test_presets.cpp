@@ -1,9 +1,11 @@
 // Presets through the main window's Load and Save buttons, on the program's own start-up.
+#include "file_size_limit.h"
 #include "main_window_fixture.h"
 #include "tqmeminifile.h"
 #include "u_presets.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
@@ -193,6 +195,34 @@ TEST_F(PresetTest, SavesThatCannotBeDoneLeaveNoFile)
             EXPECT_EQ(oreg.ininame, oreg.orgini);
         }
         EXPECT_TRUE(QFileInfo(conf("blocked.ini")).isDir());
+        EXPECT_EQ(QDir(path("conf")).entryList(QDir::AllEntries | QDir::Hidden), before);
+    });
+}
+
+// A disk that fills up while a preset is saved over an old one keeps the old one whole.
+TEST_F(PresetTest, ASaveCutOffOnTheDiskKeepsTheOldPreset)
+{
+    ASSERT_TRUE(QDir(path("conf")).mkpath("."));
+    const QByteArray old = "[f_main]\nev_average=77\n";
+    write_file(conf("old.ini"), old);
+    start([&](Tf_main &w) {
+        dialogs->answer_file(conf("whole"));
+        click(w.ui.b_presave);
+        ASSERT_EQ(shown(), QStringList{"Preset save to " + conf("whole.ini")});
+        const QStringList before = QDir(path("conf")).entryList(QDir::AllEntries | QDir::Hidden);
+        {
+            // Room for half the preset: the windows' store, written first, is as large, so
+            // the save is cut there or in the preset itself.
+            const FileSizeLimit limit(QFileInfo(conf("whole.ini")).size() / 2);
+            ASSERT_TRUE(limit.applied);
+            dialogs->answer_file(conf("old"));
+            click(w.ui.b_presave);
+        }
+        const QStringList boxes = shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].split(QRegularExpression("[\r\n]")).first(),
+                  "Error saving Preset to " + conf("old.ini"));
+        EXPECT_EQ(bytes_of(conf("old.ini")), old);
         EXPECT_EQ(QDir(path("conf")).entryList(QDir::AllEntries | QDir::Hidden), before);
     });
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -468,4 +469,99 @@ TEST(FlatButtonPaint, TransparentModesShowTheParentsDrawing)
         EXPECT_EQ(shot.pixelColor(40, 25), c.face); // inside the frame; no caption
         EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::red));
     }
+}
+
+namespace {
+
+// A widget that paints a yellow band over its top five rows and its own colour below.
+class Banded : public QWidget
+{
+public:
+    explicit Banded(QColor colour, QWidget *parent = nullptr) : QWidget(parent), colour(colour) {}
+    QColor colour;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), colour);
+        painter.fillRect(0, 0, width(), 5, Qt::yellow);
+    }
+};
+
+// What the window shows now, as its backing store composed it from the updates so far.
+QColor on_screen(QWidget &window, QPoint at)
+{
+    QCoreApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage().pixelColor(at);
+}
+
+} // namespace
+
+// An unfilled face shows whatever lies beneath the button: the parent's whole drawing, a
+// sibling below the button, a window's drawing through a container that paints nothing.
+TEST(FlatButtonPaint, AnUnfilledFaceShowsWhatLiesBeneath)
+{
+    struct Case
+    {
+        const char *beneath;
+        QPoint at; // in the window, inside the button's frame
+        QColor face;
+    };
+    const Case cases[] = {
+        {"parent band", {40, 2}, Qt::yellow},
+        {"parent", {40, 20}, Qt::red},
+        {"lower sibling", {40, 20}, Qt::green},
+        {"container", {40, 20}, Qt::red},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.beneath);
+        Banded window(Qt::red);
+        window.resize(100, 60);
+        QWidget *parent = &window;
+        if (QString(c.beneath) == "lower sibling")
+            (new Banded(Qt::green, &window))->setGeometry(30, 10, 70, 50);
+        if (QString(c.beneath) == "container") {
+            parent = new QWidget(&window);
+            parent->setGeometry(window.rect());
+        }
+        auto *button = new TFlatButton(parent);
+        button->setGeometry(20, 0, 40, 30);
+        button->setColor(0x102030);
+        button->setTransparentMode(tmAlways);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(on_screen(window, c.at), c.face);
+        EXPECT_EQ(window.grab().toImage().pixelColor(c.at), c.face);
+    }
+}
+
+// Hot, the tmNotFocused face is filled; it shows the parent again when the pointer leaves or
+// the button is disabled, and a repaint of the parent beneath it reaches the screen.
+TEST(FlatButtonPaint, AnUnfilledFaceFollowsHotChangesAndTheParentsRepaints)
+{
+    Banded window(Qt::red);
+    window.resize(100, 60);
+    auto *button = new TFlatButton(&window);
+    button->setGeometry(20, 0, 40, 30);
+    button->setColor(0x102030);
+    button->setTransparentMode(tmNotFocused);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(on_screen(window, {40, 20}), QColor(Qt::red));
+
+    send_enter(button);
+    EXPECT_EQ(on_screen(window, {40, 20}), to_qcolor(button->ColorFocused()));
+    send_leave(button);
+    EXPECT_EQ(on_screen(window, {40, 20}), QColor(Qt::red));
+    EXPECT_EQ(on_screen(window, {40, 2}), QColor(Qt::yellow));
+
+    window.colour = Qt::blue;
+    window.update(QRect(30, 15, 5, 5)); // wholly under the button
+    EXPECT_EQ(on_screen(window, {32, 17}), QColor(Qt::blue));
+
+    window.update();
+    send_enter(button);
+    button->setEnabled(false);
+    EXPECT_EQ(on_screen(window, {40, 20}), QColor(Qt::blue));
 }

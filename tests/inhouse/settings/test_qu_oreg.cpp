@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "qu_oreg.h"
 
 #include <QDir>
@@ -266,6 +267,33 @@ TEST_F(OregTest, PendingFileBesideAReadOnlyProgramFolderIsAppliedOnce)
     EXPECT_TRUE(third.reg().ValueExists("s", "newer"));
     EXPECT_FALSE(third.reg().ValueExists("s", "mine"));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A disk that fills up while the pending file is applied leaves the user's copy as it was and
+// marks nothing, so that the next start tries again.
+TEST_F(OregTest, PendingFileCutOffOnTheDiskIsAppliedAtTheNextStart)
+{
+    const QByteArray mine = "[s]\nmine=1\n";
+    const QByteArray pending = "[s]\nnew=" + QByteArray(4000, 'x') + "\n";
+    write_text(prog("meter.ini"), "[s]\nold=1\n");
+    QDir().mkpath(user);
+    write_text(user + "/meter.ini", mine);
+    write_text(prog("meter2_1_5.qin"), pending);
+    make_read_only(root.filePath("prog"));
+    {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.applied);
+        tool.init();
+    }
+    EXPECT_EQ(tool.ininame, user + "/meter.ini");
+    EXPECT_EQ(read_text(user + "/meter.ini"), mine);
+    EXPECT_EQ(QDir(user).entryList(QDir::Files | QDir::Hidden), QStringList{"meter.ini"});
+
+    oreg_tool next;
+    configure(next);
+    next.init();
+    EXPECT_EQ(read_text(user + "/meter.ini"), pending);
+    EXPECT_TRUE(QFile::exists(user + "/meter2_1_5.qin.applied"));
 }
 
 // Only an absolute temp_inipath is taken; anything else would make a folder of that name in the
