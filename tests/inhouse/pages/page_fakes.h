@@ -12,16 +12,20 @@
 #include <vector>
 
 // Text measured without fonts: every character `advance` pixels wide, every line `height` high.
+// A paragraph that never ends measures without end and fills the memory page by page: after
+// `measures_left` measurements the metrics throw, so such a fault fails its test at once.
 class fixed_metrics : public page_metrics
 {
 public:
     fixed_metrics(int advance_px, int height_px) : advance(advance_px), height(height_px) {}
     int text_width(const page_font &, const QString &s) override
     {
+        count_measure();
         return advance * static_cast<int>(s.size());
     }
     int fit_count(const page_font &, const QString &s, int width) override
     {
+        count_measure();
         if (fail)
             throw std::runtime_error("text measurement failed");
         return std::clamp(width / advance, 0, static_cast<int>(s.size()));
@@ -31,6 +35,14 @@ public:
     int advance;
     int height;
     bool fail = false;
+    int measures_left = 100000;
+
+private:
+    void count_measure()
+    {
+        if (--measures_left < 0)
+            throw std::length_error("text measured without end");
+    }
 };
 
 // A printer that records what it is sent. Its default: 600 dpi, A4, 6 mm unprintable offsets.
