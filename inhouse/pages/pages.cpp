@@ -331,6 +331,12 @@ void TPages::EndDoc()
     fPreviewSurface->update();
 }
 
+void TPages::require_open_page() const
+{
+    if (!fCanvas)
+        throw std::runtime_error("no page is open for drawing");
+}
+
 void TPages::header_if_due()
 {
     // Header and footer lines step lines too; they never draw a header themselves.
@@ -351,12 +357,14 @@ void TPages::EnsureLine()
 
 void TPages::NewLine()
 {
+    require_open_page();
     header_if_due();
     fCurrentYPos += TextLineHeight();
 }
 
 void TPages::NewLines(int count)
 {
+    require_open_page();
     if (count <= 0)
         return;
     header_if_due();
@@ -367,6 +375,7 @@ void TPages::NewPage()
 {
     if (fGroupPage)
         throw std::runtime_error("Cannot call NewPage within a group block.");
+    require_open_page();
     header_if_due();
     StartNewPage();
 }

@@ -225,6 +225,8 @@ private:
     void apply_font_to_canvas();
     int TextLineHeight();
     page_font canvas_font() const;
+    // Drawing needs the canvas of a page (or group) between BeginDoc and EndDoc.
+    void require_open_page() const;
     void EnsureLine();
     void header_if_due();
     void StartNewPage();

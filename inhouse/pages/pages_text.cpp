@@ -200,6 +200,7 @@ void TPages::DrawAlignedParagraph(QString text)
 
 void TPages::DrawText(const QString &s)
 {
+    require_open_page();
     EnsureLine();
     if (s.isEmpty()) {
         NewLine();
@@ -211,6 +212,7 @@ void TPages::DrawText(const QString &s)
 
 void TPages::DrawTextAt(const QString &s, int XPos)
 {
+    require_open_page();
     if (s.isEmpty())
         return;
     EnsureLine();
@@ -226,6 +228,7 @@ void TPages::DrawTextAt(const QString &s, int XPos)
 
 void TPages::DrawAngledTextAt(const QString &s, int XPos, int Angle)
 {
+    require_open_page();
     if (s.isEmpty())
         return;
     EnsureLine();
@@ -258,6 +261,7 @@ void TPages::DrawRule(int x1, int x2, bool doubleline)
 
 void TPages::DrawLine(bool doubleline)
 {
+    require_open_page();
     header_if_due();
     DrawRule(text_left(), text_right(), doubleline);
     NewLine();
@@ -265,6 +269,7 @@ void TPages::DrawLine(bool doubleline)
 
 void TPages::DrawDashedLine()
 {
+    require_open_page();
     header_if_due();
     const int lh = TextLineHeight();
     fCanvas->set_pen(1, fPenColor, true);
@@ -276,6 +281,7 @@ void TPages::DrawDashedLine()
 
 void TPages::DrawBox(int left, int top, int right, int bottom)
 {
+    require_open_page();
     header_if_due();
     const QPoint tl(MmToPxX(left), MmToPxY(top));
     const QPoint br(MmToPxX(right), MmToPxY(bottom));
@@ -288,6 +294,7 @@ void TPages::DrawBox(int left, int top, int right, int bottom)
 
 void TPages::DrawBoxFilled(int left, int top, int right, int bottom, QColor Color)
 {
+    require_open_page();
     header_if_due();
     fCanvas->set_pen(rule_pen_width(true), fPenColor, false);
     fCanvas->set_brush(Color);
@@ -298,9 +305,8 @@ void TPages::DrawBoxFilled(int left, int top, int right, int bottom, QColor Colo
 
 int TPages::DrawBMP(const QRect &rec, const QImage &bmp)
 {
+    require_open_page();
     header_if_due();
-    if (!fCanvas)
-        throw std::runtime_error("no page is open for drawing");
     if (bmp.isNull())
         throw std::runtime_error("the picture is empty");
     const QRect target(QPoint(MmToPxX(rec.left()), MmToPxY(rec.top())),
@@ -312,6 +318,7 @@ int TPages::DrawBMP(const QRect &rec, const QImage &bmp)
 
 void TPages::DrawArrow(QPoint Point1, QPoint Point2, int HeadSize, bool SolidHead)
 {
+    require_open_page();
     header_if_due();
     const QPoint p1(MmToPxX(Point1.x()), MmToPxY(Point1.y()));
     const QPoint p2(MmToPxX(Point2.x()), MmToPxY(Point2.y()));
@@ -425,6 +432,7 @@ void TPages::column_headers_if_due()
 
 void TPages::DrawTextAcrossCols(const QStringList &texts)
 {
+    require_open_page();
     EnsureLine();
     column_headers_if_due();
     draw_across_columns(texts);
@@ -461,6 +469,7 @@ void TPages::draw_across_columns(const QStringList &texts)
 
 void TPages::DrawLinesInCurrencyCols(bool doublelines)
 {
+    require_open_page();
     EnsureLine();
     column_headers_if_due();
     for (const column &c : fColumns)

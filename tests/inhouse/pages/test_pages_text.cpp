@@ -1,5 +1,6 @@
 #include "page_fakes.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 // Text, tab stops, columns and shapes on the 600 dpi sheet; 50 pixels a character, 100 a line.
@@ -226,4 +227,65 @@ TEST_F(PagesText, AFailingMeasurementDrawsNothing)
     metrics->fail = true;
     EXPECT_THROW(pages->DrawText(QStringLiteral("text")), std::runtime_error);
     EXPECT_TRUE(texts().empty());
+}
+
+TEST(PagesOutsideADocument, EveryDrawingCallRaisesInsteadOfDrawing)
+{
+    recording_printer printer;
+    printer_scope scope(printer);
+    const auto metrics = std::make_shared<fixed_metrics>(50, 100);
+    struct call
+    {
+        const char *name;
+        std::function<void(TPages &)> run;
+    };
+    const QImage picture(4, 2, QImage::Format_RGB32);
+    const std::vector<call> calls = {
+        {"DrawText", [](TPages &p) { p.DrawText(QStringLiteral("text")); }},
+        {"DrawText empty", [](TPages &p) { p.DrawText({}); }},
+        {"DrawTextAt", [](TPages &p) { p.DrawTextAt(QStringLiteral("text"), 20); }},
+        {"DrawAngledTextAt", [](TPages &p) { p.DrawAngledTextAt(QStringLiteral("t"), 20, 90); }},
+        {"DrawLine", [](TPages &p) { p.DrawLine(true); }},
+        {"DrawDashedLine", [](TPages &p) { p.DrawDashedLine(); }},
+        {"DrawBox", [](TPages &p) { p.DrawBox(10, 10, 20, 20); }},
+        {"DrawBoxFilled", [](TPages &p) { p.DrawBoxFilled(10, 10, 20, 20, Qt::red); }},
+        {"DrawBMP", [&](TPages &p) { p.DrawBMP(QRect(QPoint(10, 10), QPoint(20, 20)), picture); }},
+        {"DrawArrow", [](TPages &p) { p.DrawArrow(QPoint(10, 10), QPoint(50, 10), 5, true); }},
+        {"DrawTextAcrossCols",
+         [](TPages &p) {
+             p.DrawTextAcrossCols({"a", "1"});
+         }},
+        {"DrawLinesInCurrencyCols", [](TPages &p) { p.DrawLinesInCurrencyCols(true); }},
+        {"NewLine", [](TPages &p) { p.NewLine(); }},
+        {"NewLines", [](TPages &p) { p.NewLines(2); }},
+        {"NewPage", [](TPages &p) { p.NewPage(); }},
+    };
+    // Columns and a header line, so that every call would draw at once.
+    const auto prepare = [](TPages &p) {
+        p.AddTextToHeader(QStringLiteral("head"));
+        p.AddColumn(10, 50, caLeft);
+        p.AddColumn(50, 90, caCurrency);
+        p.AddColumnHeaders({"Name", "Sum"});
+    };
+    for (const bool ended : {false, true}) {
+        for (const call &c : calls) {
+            TPages pages(nullptr, metrics);
+            if (ended) {
+                pages.BeginDoc();
+                pages.EndDoc();
+            }
+            prepare(pages);
+            const int count = pages.PageCount();
+            try {
+                c.run(pages);
+                ADD_FAILURE() << c.name << " drew outside a document, ended " << ended;
+            } catch (const std::runtime_error &e) {
+                EXPECT_STREQ(e.what(), "no page is open for drawing") << c.name;
+            }
+            EXPECT_EQ(pages.PageCount(), count) << c.name;
+            if (ended) {
+                EXPECT_TRUE(texts_of(*pages.pages().front()).empty()) << c.name;
+            }
+        }
+    }
 }
