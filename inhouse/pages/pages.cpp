@@ -319,6 +319,9 @@ void TPages::BeginDoc()
 
 void TPages::EndDoc()
 {
+    // Ended already (or never begun): its last page is no empty page to drop.
+    if (!fCanvas)
+        return;
     // A group still open would otherwise be lost.
     EndGroup();
     DrawPageFooter();
