@@ -309,10 +309,12 @@ int TPages::DrawBMP(const QRect &rec, const QImage &bmp)
     header_if_due();
     if (bmp.isNull())
         throw std::runtime_error("the picture is empty");
-    const QRect target(QPoint(MmToPxX(rec.left()), MmToPxY(rec.top())),
-                       QPoint(MmToPxX(rec.right()), MmToPxY(rec.bottom())));
-    // QRect's right and bottom lie one pixel inside; the picture fills up to the edges.
-    fCanvas->image(target.adjusted(0, 0, 1, 1), bmp.convertToFormat(QImage::Format_ARGB32));
+    // From corner and size: QRect's right and bottom would lie one pixel inside the edges.
+    const QPoint top_left(MmToPxX(rec.left()), MmToPxY(rec.top()));
+    const QPoint bottom_right(MmToPxX(rec.right()), MmToPxY(rec.bottom()));
+    const QRect target(top_left,
+                       QSize(bottom_right.x() - top_left.x(), bottom_right.y() - top_left.y()));
+    fCanvas->image(target, bmp.convertToFormat(QImage::Format_ARGB32));
     return 1;
 }
 

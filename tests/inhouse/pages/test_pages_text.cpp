@@ -1,5 +1,7 @@
 #include "page_fakes.h"
+#include "painter_canvas.h"
 
+#include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -206,9 +208,41 @@ TEST_F(PagesText, ShapesKeepThePosition)
     EXPECT_EQ(pages->CurrentYPos(), y);
     const auto images = commands_of<page_cmd::image>(*pages->pages().front());
     ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].target, QRect(QPoint(236, 472), QPoint(2598, 1654)).adjusted(0, 0, 1, 1));
+    // 10, 20, 110 and 70 mm lie at 236.2, 472.4, 2598.4 and 1653.5 pixels.
+    EXPECT_EQ(images[0].target, QRect(QPoint(236, 472), QSize(2362, 1182)));
     EXPECT_EQ(images[0].picture.size(), QSize(4, 2));
     EXPECT_EQ(commands_of<page_cmd::line>(*pages->pages().front()).size(), 4u);
+}
+
+TEST(PagesPicture, FillsThePixelsFromItsLeftAndTopEdgeUpToItsRightAndBottomEdge)
+{
+    // At 100 dpi 10, 20, 110 and 70 mm lie at 39.4, 78.7, 433.1 and 275.6 pixels.
+    recording_printer printer;
+    printer.geo = {100, 100, QSize(827, 1169), QPoint(24, 24)};
+    printer_scope scope(printer);
+    TPages pages(nullptr, std::make_shared<fixed_metrics>(8, 17));
+    pages.BeginDoc();
+    QImage red(3, 5, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    pages.DrawBMP(QRect(QPoint(10, 20), QPoint(110, 70)), red);
+    pages.EndDoc();
+    QImage sheet(pages.pages().front()->sheet, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        painter_canvas canvas(painter);
+        replay(*pages.pages().front(), canvas);
+    }
+    const auto red_span = [&](int fixed, bool across) {
+        QList<int> at;
+        const int length = across ? sheet.width() : sheet.height();
+        for (int i = 0; i < length; ++i)
+            if (sheet.pixel(across ? i : fixed, across ? fixed : i) == qRgb(255, 0, 0))
+                at.push_back(i);
+        return at.isEmpty() ? QPoint(-1, -1) : QPoint(at.front(), at.back());
+    };
+    EXPECT_EQ(red_span(150, true), QPoint(39, 432));
+    EXPECT_EQ(red_span(200, false), QPoint(79, 275));
 }
 
 TEST_F(PagesText, AnArrowWithoutLengthDrawsItsShaftThenFails)
