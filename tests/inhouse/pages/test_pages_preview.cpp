@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The preview and printing of three recorded pages; a screen of 96 pixels per inch shows the
 // 600 dpi sheet at 794 x 1123 pixels at 100 %.
@@ -309,6 +313,106 @@ TEST(PagesPdf, ThreePagesMakeAThreePageFileAndAFailedJobNone)
         EXPECT_TRUE(bytes.startsWith("%PDF-"));
         EXPECT_EQ(pdf_page_count(bytes), 3);
     }
+}
+
+namespace {
+
+// One page printed through the PDF printer into `file`.
+void print_one_page(const QString &file)
+{
+    qt_page_printer pdf(qt_page_printer::pdf_only);
+    printer_scope scope(pdf);
+    pdf.set_output_file(file);
+    TPages pages(nullptr, std::make_shared<fixed_metrics>(50, 100));
+    pages.BeginDoc();
+    pages.DrawText(QStringLiteral("page"));
+    pages.EndDoc();
+    pages.PrintPages(0, 0);
+}
+
+// Sets the process's file creation mask for one test.
+struct umask_scope
+{
+    explicit umask_scope(mode_t mask) : old(::umask(mask)) {}
+    ~umask_scope() { ::umask(old); }
+    mode_t old;
+};
+
+constexpr QFile::Permissions rw_owner =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+} // namespace
+
+TEST(PagesPdf, APrintedFileHasTheModeOfANewFileOrOfTheFileItReplaces)
+{
+    struct row
+    {
+        mode_t mask;
+        std::optional<QFile::Permissions> existing;
+        QFile::Permissions expected;
+    };
+    const std::vector<row> rows = {
+        {022, {}, rw_owner | QFile::ReadGroup | QFile::ReadOther},
+        {027, {}, rw_owner | QFile::ReadGroup},
+        {002, {}, rw_owner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther},
+        {022, rw_owner | QFile::ReadGroup | QFile::WriteGroup, // kept, not the mask's 0644
+         rw_owner | QFile::ReadGroup | QFile::WriteGroup},
+        {022, rw_owner, rw_owner},
+    };
+    for (const row &r : rows) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("out.pdf");
+        if (r.existing) {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            ASSERT_TRUE(old.setPermissions(*r.existing));
+        }
+        {
+            umask_scope mask(r.mask);
+            print_one_page(file);
+        }
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
+        EXPECT_EQ(written.permissions(), r.expected) << std::oct << r.mask;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"out.pdf"});
+    }
+}
+
+TEST(PagesPdf, ReplacingAFileRenamesOverItWithoutRemovingItFirst)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("out.pdf");
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    // The folder's events: a removal of the old file before the rename would show as a deletion
+    // of its name; one rename shows as a move onto it.
+    const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(inotify_add_watch(events, QFile::encodeName(folder.path()).constData(),
+                                IN_DELETE | IN_MOVED_TO),
+              0);
+    print_one_page(file);
+    std::vector<uint32_t> seen; // what happened to "out.pdf"
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(events, buffer, sizeof buffer)) > 0;) {
+        for (char *at = buffer; at < buffer + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            if (event->len > 0 && QString::fromLocal8Bit(event->name) == "out.pdf")
+                seen.push_back(event->mask & (IN_DELETE | IN_MOVED_TO));
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(events);
+    EXPECT_EQ(seen, std::vector<uint32_t>{IN_MOVED_TO});
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
 }
 
 TEST_F(PagesPreview, GrabOfAPageWithTextAndShapes)
