@@ -134,8 +134,8 @@ void TPages::OpenPageCanvas(page_record &record)
     fCanvasTarget = &record;
     fCanvas = std::make_unique<recording_canvas>(record);
     fCanvas->set_font(canvas_font());
-    fCanvas->set_pen(std::max(1, fPrinterPxPerInch.y() / std::max(1, screen_ppi())), fPenColor,
-                     false);
+    fCanvas->set_pen({.width = std::max(1, fPrinterPxPerInch.y() / std::max(1, screen_ppi())),
+                      .color = fPenColor});
     fCanvas->set_brush(fBrushColor);
 }
 

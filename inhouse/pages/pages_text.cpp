@@ -248,7 +248,7 @@ void TPages::DrawRule(int x1, int x2, bool doubleline)
 {
     const int p = rule_pen_width(true);
     const int lh = TextLineHeight();
-    fCanvas->set_pen(p, fPenColor, false);
+    fCanvas->set_pen({.width = p, .color = fPenColor});
     if (doubleline) {
         const int y = fCurrentYPos + lh / 2 - p;
         fCanvas->line(QPoint(x1, y), QPoint(x2, y));
@@ -271,11 +271,13 @@ void TPages::DrawDashedLine()
 {
     require_open_page();
     header_if_due();
-    const int lh = TextLineHeight();
-    fCanvas->set_pen(1, fPenColor, true);
-    const int y = fCurrentYPos + lh / 2;
+    // A single rule in dashes of 2 mm and gaps of 1 mm, the same on paper at any resolution.
+    const int p = rule_pen_width(true);
+    const double px_per_mm = fPrinterPxPerInch.x() / 25.4;
+    fCanvas->set_pen({.width = p, .color = fPenColor, .dash = 2 * px_per_mm, .gap = 1 * px_per_mm});
+    const int y = fCurrentYPos + TextLineHeight() / 2 - p / 2;
     fCanvas->line(QPoint(text_left(), y), QPoint(text_right(), y));
-    fCanvas->set_pen(1, fPenColor, false);
+    fCanvas->set_pen({.width = p, .color = fPenColor});
     NewLine();
 }
 
@@ -285,7 +287,7 @@ void TPages::DrawBox(int left, int top, int right, int bottom)
     header_if_due();
     const QPoint tl(MmToPxX(left), MmToPxY(top));
     const QPoint br(MmToPxX(right), MmToPxY(bottom));
-    fCanvas->set_pen(rule_pen_width(true), fPenColor, false);
+    fCanvas->set_pen({.width = rule_pen_width(true), .color = fPenColor});
     fCanvas->line(tl, QPoint(br.x(), tl.y()));
     fCanvas->line(QPoint(br.x(), tl.y()), br);
     fCanvas->line(br, QPoint(tl.x(), br.y()));
@@ -296,7 +298,7 @@ void TPages::DrawBoxFilled(int left, int top, int right, int bottom, QColor Colo
 {
     require_open_page();
     header_if_due();
-    fCanvas->set_pen(rule_pen_width(true), fPenColor, false);
+    fCanvas->set_pen({.width = rule_pen_width(true), .color = fPenColor});
     fCanvas->set_brush(Color);
     fCanvas->rectangle(
         QRect(QPoint(MmToPxX(left), MmToPxY(top)), QPoint(MmToPxX(right), MmToPxY(bottom))));
@@ -325,7 +327,7 @@ void TPages::DrawArrow(QPoint Point1, QPoint Point2, int HeadSize, bool SolidHea
     const QPoint p1(MmToPxX(Point1.x()), MmToPxY(Point1.y()));
     const QPoint p2(MmToPxX(Point2.x()), MmToPxY(Point2.y()));
     const int s = MmToPxX(std::max(HeadSize, 0));
-    fCanvas->set_pen(rule_pen_width(false), fPenColor, false);
+    fCanvas->set_pen({.width = rule_pen_width(false), .color = fPenColor});
     fCanvas->line(p1, p2);
     const double dx = p2.x() - p1.x();
     const double dy = p2.y() - p1.y();

@@ -115,7 +115,7 @@ private:
         recording_printer &owner;
         explicit job_canvas(recording_printer &o) : owner(o) {}
         void set_font(const page_font &) override {}
-        void set_pen(int, QColor, bool) override {}
+        void set_pen(const page_pen &) override {}
         void set_brush(QColor) override {}
         void set_word_spacing(int, int) override {}
         void text(int, int, const QString &, const QRect &) override {}
