@@ -68,6 +68,14 @@ int TPages::PxToMmY(int px) const
     return fPrinterPxPerInch.y() > 0 ? rounded(px * 25.4 / fPrinterPxPerInch.y()) : 0;
 }
 
+QRect TPages::mm_rect_to_px(int left, int top, int right, int bottom) const
+{
+    // From corner and size: QRect's right and bottom lie one pixel inside the edges, and a
+    // painter fills and outlines a QRect up to right + 1 and bottom + 1.
+    const QPoint top_left(MmToPxX(left), MmToPxY(top));
+    return QRect(top_left, QSize(MmToPxX(right) - top_left.x(), MmToPxY(bottom) - top_left.y()));
+}
+
 // --- printer metrics ---
 
 void TPages::UpdatePrinterMetrics()

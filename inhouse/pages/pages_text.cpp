@@ -300,8 +300,7 @@ void TPages::DrawBoxFilled(int left, int top, int right, int bottom, QColor Colo
     header_if_due();
     fCanvas->set_pen({.width = rule_pen_width(true), .color = fPenColor});
     fCanvas->set_brush(Color);
-    fCanvas->rectangle(
-        QRect(QPoint(MmToPxX(left), MmToPxY(top)), QPoint(MmToPxX(right), MmToPxY(bottom))));
+    fCanvas->rectangle(mm_rect_to_px(left, top, right, bottom));
     fCanvas->set_brush(fBrushColor);
 }
 
@@ -311,12 +310,8 @@ int TPages::DrawBMP(const QRect &rec, const QImage &bmp)
     header_if_due();
     if (bmp.isNull())
         throw std::runtime_error("the picture is empty");
-    // From corner and size: QRect's right and bottom would lie one pixel inside the edges.
-    const QPoint top_left(MmToPxX(rec.left()), MmToPxY(rec.top()));
-    const QPoint bottom_right(MmToPxX(rec.right()), MmToPxY(rec.bottom()));
-    const QRect target(top_left,
-                       QSize(bottom_right.x() - top_left.x(), bottom_right.y() - top_left.y()));
-    fCanvas->image(target, bmp.convertToFormat(QImage::Format_ARGB32));
+    fCanvas->image(mm_rect_to_px(rec.left(), rec.top(), rec.right(), rec.bottom()),
+                   bmp.convertToFormat(QImage::Format_ARGB32));
     return 1;
 }
 

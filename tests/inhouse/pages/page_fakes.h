@@ -4,8 +4,10 @@
 #include "page_printer.h"
 #include "page_record.h"
 #include "pages.h"
+#include "painter_canvas.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <memory>
 #include <stdexcept>
 #include <variant>
@@ -160,4 +162,27 @@ template <class Command> std::vector<Command> commands_of(const page_record &pag
         if (const auto *t = std::get_if<Command>(&c))
             out.push_back(*t);
     return out;
+}
+
+// The part `area` of a page (page pixels), painted on white as a printer would.
+inline QImage painted(const page_record &page, const QRect &area)
+{
+    QImage image(area.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    painter_canvas canvas(painter);
+    replay(page, canvas);
+    return image;
+}
+
+// The smallest rectangle around the pixels of an image that are not white.
+inline QRect inked(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                box |= QRect(x, y, 1, 1);
+    return box;
 }

@@ -1,7 +1,5 @@
 #include "page_fakes.h"
-#include "painter_canvas.h"
 
-#include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -212,94 +210,6 @@ TEST_F(PagesText, ShapesKeepThePosition)
     EXPECT_EQ(images[0].target, QRect(QPoint(236, 472), QSize(2362, 1182)));
     EXPECT_EQ(images[0].picture.size(), QSize(4, 2));
     EXPECT_EQ(commands_of<page_cmd::line>(*pages->pages().front()).size(), 4u);
-}
-
-TEST(PagesPicture, FillsThePixelsFromItsLeftAndTopEdgeUpToItsRightAndBottomEdge)
-{
-    // At 100 dpi 10, 20, 110 and 70 mm lie at 39.4, 78.7, 433.1 and 275.6 pixels.
-    recording_printer printer;
-    printer.geo = {100, 100, QSize(827, 1169), QPoint(24, 24)};
-    printer_scope scope(printer);
-    TPages pages(nullptr, std::make_shared<fixed_metrics>(8, 17));
-    pages.BeginDoc();
-    QImage red(3, 5, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    pages.DrawBMP(QRect(QPoint(10, 20), QPoint(110, 70)), red);
-    pages.EndDoc();
-    QImage sheet(pages.pages().front()->sheet, QImage::Format_ARGB32);
-    sheet.fill(Qt::white);
-    {
-        QPainter painter(&sheet);
-        painter_canvas canvas(painter);
-        replay(*pages.pages().front(), canvas);
-    }
-    const auto red_span = [&](int fixed, bool across) {
-        QList<int> at;
-        const int length = across ? sheet.width() : sheet.height();
-        for (int i = 0; i < length; ++i)
-            if (sheet.pixel(across ? i : fixed, across ? fixed : i) == qRgb(255, 0, 0))
-                at.push_back(i);
-        return at.isEmpty() ? QPoint(-1, -1) : QPoint(at.front(), at.back());
-    };
-    EXPECT_EQ(red_span(150, true), QPoint(39, 432));
-    EXPECT_EQ(red_span(200, false), QPoint(79, 275));
-}
-
-TEST(PagesDashedLine, DashesOfTwoAndGapsOfOneMillimetreAtAnyResolution)
-{
-    // A4 at 600 and at 150 dpi; margins of 10 mm leave a line of 190 mm: 63 dashes and gaps of
-    // 3 mm, then a dash cut to 1 mm at the right margin. The pen is a single rule's at 12 points:
-    // a quarter millimetre at 8 points, so 0.375 mm.
-    struct row
-    {
-        int ppi;
-        QSize sheet;
-    };
-    for (const row &r : {row{600, QSize(4961, 7016)}, row{150, QSize(1240, 1754)}}) {
-        recording_printer printer;
-        printer.geo = {r.ppi, r.ppi, r.sheet, QPoint(0, 0)};
-        printer_scope scope(printer);
-        TPages pages(nullptr, std::make_shared<fixed_metrics>(r.ppi / 12, r.ppi / 6));
-        pages.BeginDoc();
-        pages.DrawDashedLine();
-        pages.EndDoc();
-        const page_record &page = *pages.pages().front();
-        const auto lines = commands_of<page_cmd::line>(page);
-        ASSERT_EQ(lines.size(), 1u);
-        const int y = lines[0].from.y();
-        // The page's strip around the line, painted as a printer would.
-        QImage strip(r.sheet.width(), 40, QImage::Format_ARGB32);
-        strip.fill(Qt::white);
-        {
-            QPainter painter(&strip);
-            painter.translate(0, 20 - y);
-            painter_canvas canvas(painter);
-            replay(page, canvas);
-        }
-        const double mm_per_px = 25.4 / r.ppi;
-        std::vector<std::pair<int, int>> runs; // inked pixels, first and past the last
-        for (int x = 0; x < strip.width(); ++x) {
-            if (strip.pixel(x, 20) == qRgb(255, 255, 255))
-                continue;
-            if (runs.empty() || runs.back().second != x)
-                runs.emplace_back(x, x);
-            runs.back().second = x + 1;
-        }
-        ASSERT_EQ(runs.size(), 64u) << r.ppi;
-        EXPECT_NEAR(runs.front().first * mm_per_px, 10.0, mm_per_px) << r.ppi;
-        EXPECT_NEAR(runs.back().second * mm_per_px, 200.0, mm_per_px) << r.ppi;
-        for (size_t i = 0; i + 1 < runs.size(); ++i) {
-            EXPECT_NEAR((runs[i].second - runs[i].first) * mm_per_px, 2.0, mm_per_px)
-                << r.ppi << " dash " << i;
-            EXPECT_NEAR((runs[i + 1].first - runs[i].second) * mm_per_px, 1.0, mm_per_px)
-                << r.ppi << " gap " << i;
-        }
-        EXPECT_NEAR((runs.back().second - runs.back().first) * mm_per_px, 1.0, mm_per_px) << r.ppi;
-        int thickness = 0;
-        for (int row_y = 0; row_y < strip.height(); ++row_y)
-            thickness += strip.pixel(pages.MmToPxX(11), row_y) != qRgb(255, 255, 255);
-        EXPECT_NEAR(thickness * mm_per_px, 0.375, mm_per_px) << r.ppi;
-    }
 }
 
 TEST_F(PagesText, AnArrowWithoutLengthDrawsItsShaftThenFails)
