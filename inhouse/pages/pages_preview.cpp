@@ -96,7 +96,8 @@ void TPages::PaintPreview(QPainter &painter, const QRect &client)
     const QRect sheet = client.adjusted(10, 10, -10, -10);
     painter.setPen(QPen(outline_grey, 1));
     painter.setBrush(Qt::white);
-    painter.drawRect(sheet);
+    // The outline on the sheet's outermost pixels: a QRect's would lie one pixel further out.
+    painter.drawRect(sheet.adjusted(0, 0, -1, -1));
     if (fCurrPreviewPage >= 1 && fCurrPreviewPage <= PageCount()) {
         painter_canvas canvas(painter);
         canvas.page(sheet, *fPages[fCurrPreviewPage - 1]);

@@ -450,3 +450,47 @@ TEST_F(PagesPreview, GrabOfAPageWithTextAndShapes)
     EXPECT_TRUE(grab.save(QDir(PAGES_OUTPUT_DIR).filePath("pages_preview.png")));
     EXPECT_EQ(pages->PageCount(), 1);
 }
+
+TEST_F(PagesPreview, ThePageShowsAsAWhiteSheetWithAGreyOutlineAndShadow)
+{
+    // The surface: a border of 10 pixels around the sheet; the outline on the sheet's outermost
+    // pixels, a shadow 3 pixels wide right of and below it, offset by 3 from the corners.
+    pages->setZoom(50);
+    const QImage shown = pages->preview_surface_widget()->grab().toImage();
+    const int w = shown.width(), h = shown.height();
+    ASSERT_EQ(QSize(w, h), QSize(397 + 20, 561 + 20));
+    const QColor background = pages->palette().color(pages->backgroundRole());
+    const QColor grey(0x80, 0x80, 0x80);
+    struct row
+    {
+        QPoint at;
+        QColor color;
+    };
+    const std::vector<row> rows = {
+        {{5, 5}, background},
+        {{9, 300}, background},
+        {{10, 300}, grey},
+        {{11, 300}, Qt::white}, // left edge
+        {{200, 10}, grey},
+        {{200, 11}, Qt::white}, // top edge
+        {{w - 12, 300}, Qt::white},
+        {{w - 11, 300}, grey}, // right edge
+        {{200, h - 12}, Qt::white},
+        {{200, h - 11}, grey}, // bottom edge
+        {{w - 10, 300}, grey},
+        {{w - 8, 300}, grey},
+        {{w - 7, 300}, background},
+        {{w - 9, 12}, background},
+        {{w - 9, 13}, grey},
+        {{w - 9, h - 8}, grey},
+        {{w - 9, h - 7}, background},
+        {{12, h - 9}, background},
+        {{13, h - 9}, grey},
+        {{200, h - 10}, grey},
+        {{200, h - 8}, grey},
+        {{200, h - 7}, background},
+    };
+    for (const row &r : rows)
+        EXPECT_EQ(shown.pixelColor(r.at), r.color)
+            << r.at.x() << "," << r.at.y() << " of " << w << " x " << h;
+}
