@@ -451,6 +451,43 @@ TEST_F(PagesPreview, GrabOfAPageWithTextAndShapes)
     EXPECT_EQ(pages->PageCount(), 1);
 }
 
+TEST_F(PagesPreview, AZoomStepScrollsToTheClickedPlaceOfTheSheet)
+{
+    // From 100 % to 110 % the sheet grows to 873 x 1235 screen pixels, 10 pixels inside the
+    // surface; its frame lies around the scroll area's view. The place clicked, in whole percent of
+    // the sheet (rounded down, within 0..100), becomes that percentage of the scroll range.
+    struct row
+    {
+        int from;
+        Qt::MouseButton button;
+        QPoint scrolled; // before the click
+        QPoint on_surface;
+        QPoint percent;
+    };
+    const std::vector<row> rows = {
+        // 87 / 873 = 9.97 %, 246 / 1235 = 19.92 %
+        {100, Qt::LeftButton, {0, 0}, {10 + 87, 10 + 246}, {9, 19}},
+        {100, Qt::LeftButton, {0, 0}, {10 + 88, 10 + 247}, {10, 20}},
+        {100, Qt::LeftButton, {100, 200}, {10 + 437, 10 + 618}, {50, 50}},
+        {100, Qt::LeftButton, {100, 200}, {5, 5}, {0, 0}},
+        // Out to 100 %: 794 x 1123; the click lies beyond the smaller sheet.
+        {110, Qt::RightButton, {0, 0}, {880, 1240}, {100, 100}},
+    };
+    QWidget *surface = pages->preview_surface_widget();
+    QScrollBar *h = pages->horizontalScrollBar();
+    QScrollBar *v = pages->verticalScrollBar();
+    for (const row &r : rows) {
+        pages->setZoom(r.from);
+        h->setValue(r.scrolled.x());
+        v->setValue(r.scrolled.y());
+        QTest::mousePress(surface, r.button, {}, r.on_surface);
+        QTest::mouseRelease(surface, r.button, {}, r.on_surface);
+        ASSERT_EQ(pages->Zoom(), r.button == Qt::LeftButton ? 110 : 100);
+        EXPECT_EQ(h->value(), h->maximum() * r.percent.x() / 100) << r.on_surface.x();
+        EXPECT_EQ(v->value(), v->maximum() * r.percent.y() / 100) << r.on_surface.y();
+    }
+}
+
 TEST_F(PagesPreview, ThePageShowsAsAWhiteSheetWithAGreyOutlineAndShadow)
 {
     // The surface: a border of 10 pixels around the sheet; the outline on the sheet's outermost
