@@ -522,6 +522,8 @@ void TPages::ClearFooters()
 
 void TPages::BeginGroup()
 {
+    // A group opens a canvas of its own: never after EndDoc.
+    require_open_page();
     if (!fHeaderDone)
         return;
     if (fGroupPage)

@@ -261,6 +261,11 @@ TEST(PagesOutsideADocument, EveryDrawingCallRaisesInsteadOfDrawing)
         {"NewLine", [](TPages &p) { p.NewLine(); }},
         {"NewLines", [](TPages &p) { p.NewLines(2); }},
         {"NewPage", [](TPages &p) { p.NewPage(); }},
+        {"BeginGroup and DrawText",
+         [](TPages &p) {
+             p.BeginGroup();
+             p.DrawText(QStringLiteral("grouped"));
+         }},
     };
     // Columns and a header line, so that every call would draw at once.
     const auto prepare = [](TPages &p) {
@@ -274,10 +279,12 @@ TEST(PagesOutsideADocument, EveryDrawingCallRaisesInsteadOfDrawing)
             TPages pages(nullptr, metrics);
             if (ended) {
                 pages.BeginDoc();
+                pages.DrawText(QStringLiteral("body"));
                 pages.EndDoc();
             }
             prepare(pages);
             const int count = pages.PageCount();
+            const size_t commands = ended ? pages.pages().front()->commands.size() : 0;
             try {
                 c.run(pages);
                 ADD_FAILURE() << c.name << " drew outside a document, ended " << ended;
@@ -286,7 +293,7 @@ TEST(PagesOutsideADocument, EveryDrawingCallRaisesInsteadOfDrawing)
             }
             EXPECT_EQ(pages.PageCount(), count) << c.name;
             if (ended) {
-                EXPECT_TRUE(texts_of(*pages.pages().front()).empty()) << c.name;
+                EXPECT_EQ(pages.pages().front()->commands.size(), commands) << c.name;
             }
         }
     }
