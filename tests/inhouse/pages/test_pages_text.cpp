@@ -427,14 +427,15 @@ TEST_F(PagesText, ColumnHeadersStartEveryPageAndNeverStandAloneAtItsFoot)
         // 63 lines leave room for two (6536 + 200 < 6780) but not for three: the headers move on.
         {"headers at the foot", false, 63, 1, 1, 0, left, "row 0"},
     };
+    int header_events = 0;
+    pages->OnStartColumnHeader = [&](QObject *) { ++header_events; };
     for (const row &r : rows) {
         pages->BeginDoc();
         if (r.page_header)
             pages->AddTextToHeader(QStringLiteral("head"));
         for (int i = 0; i < r.filled_lines; ++i)
             pages->DrawText(QStringLiteral("fill"));
-        int header_events = 0;
-        pages->OnStartColumnHeader = [&](QObject *) { ++header_events; };
+        header_events = 0;
         pages->AddColumn(10, 100, caLeft);
         pages->AddColumnHeaders({"Name"});
         for (int i = 0; i < r.rows; ++i)
