@@ -30,8 +30,6 @@ struct page_pen
     QColor color = Qt::black;
     double dash = 0;
     double gap = 0;
-
-    bool operator==(const page_pen &) const = default;
 };
 
 // What the page engine draws with. Coordinates are page pixels; text is placed with its top at
