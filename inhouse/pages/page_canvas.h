@@ -23,6 +23,15 @@ struct page_font
     bool operator==(const page_font &) const = default;
 };
 
+// A pen in page pixels. Dashes and gaps of 0: a solid line.
+struct page_pen
+{
+    int width = 1;
+    QColor color = Qt::black;
+    double dash = 0;
+    double gap = 0;
+};
+
 // What the page engine draws with. Coordinates are page pixels; text is placed with its top at
 // y and drawn on a transparent background.
 class page_canvas
@@ -31,7 +40,7 @@ public:
     virtual ~page_canvas() = default;
 
     virtual void set_font(const page_font &font) = 0;
-    virtual void set_pen(int width, QColor color, bool dashed) = 0;
+    virtual void set_pen(const page_pen &pen) = 0;
     virtual void set_brush(QColor color) = 0;
     // Spreads `extra` pixels over the `blanks` blanks of the following texts; 0, 0 resets it.
     virtual void set_word_spacing(int extra, int blanks) = 0;

@@ -47,7 +47,7 @@ void replay(const page_record &record, page_canvas &canvas)
         std::visit(
             overloaded{
                 [&](const page_cmd::font &c) { canvas.set_font(c.value); },
-                [&](const page_cmd::pen &c) { canvas.set_pen(c.width, c.color, c.dashed); },
+                [&](const page_cmd::pen &c) { canvas.set_pen(c.value); },
                 [&](const page_cmd::brush &c) { canvas.set_brush(c.color); },
                 [&](const page_cmd::word_spacing &c) {
                     canvas.set_word_spacing(c.extra, c.blanks);
@@ -66,9 +66,9 @@ void recording_canvas::set_font(const page_font &font)
     add(page_cmd::font{font});
 }
 
-void recording_canvas::set_pen(int width, QColor color, bool dashed)
+void recording_canvas::set_pen(const page_pen &pen)
 {
-    add(page_cmd::pen{width, color, dashed});
+    add(page_cmd::pen{pen});
 }
 
 void recording_canvas::set_brush(QColor color)

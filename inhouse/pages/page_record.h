@@ -15,9 +15,7 @@ struct font
 };
 struct pen
 {
-    int width;
-    QColor color;
-    bool dashed;
+    page_pen value;
 };
 struct brush
 {
@@ -76,7 +74,7 @@ public:
     explicit recording_canvas(page_record &record) : target(record) {}
 
     void set_font(const page_font &font) override;
-    void set_pen(int width, QColor color, bool dashed) override;
+    void set_pen(const page_pen &pen) override;
     void set_brush(QColor color) override;
     void set_word_spacing(int extra, int blanks) override;
     void text(int x, int y, const QString &s, const QRect &clip) override;

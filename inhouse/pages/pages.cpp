@@ -68,6 +68,14 @@ int TPages::PxToMmY(int px) const
     return fPrinterPxPerInch.y() > 0 ? rounded(px * 25.4 / fPrinterPxPerInch.y()) : 0;
 }
 
+QRect TPages::mm_rect_to_px(int left, int top, int right, int bottom) const
+{
+    // From corner and size: QRect's right and bottom lie one pixel inside the edges, and a
+    // painter fills and outlines a QRect up to right + 1 and bottom + 1.
+    const QPoint top_left(MmToPxX(left), MmToPxY(top));
+    return QRect(top_left, QSize(MmToPxX(right) - top_left.x(), MmToPxY(bottom) - top_left.y()));
+}
+
 // --- printer metrics ---
 
 void TPages::UpdatePrinterMetrics()
@@ -134,8 +142,8 @@ void TPages::OpenPageCanvas(page_record &record)
     fCanvasTarget = &record;
     fCanvas = std::make_unique<recording_canvas>(record);
     fCanvas->set_font(canvas_font());
-    fCanvas->set_pen(std::max(1, fPrinterPxPerInch.y() / std::max(1, screen_ppi())), fPenColor,
-                     false);
+    fCanvas->set_pen({.width = std::max(1, fPrinterPxPerInch.y() / std::max(1, screen_ppi())),
+                      .color = fPenColor});
     fCanvas->set_brush(fBrushColor);
 }
 
@@ -319,6 +327,9 @@ void TPages::BeginDoc()
 
 void TPages::EndDoc()
 {
+    // Ended already (or never begun): its last page is no empty page to drop.
+    if (!fCanvas)
+        return;
     // A group still open would otherwise be lost.
     EndGroup();
     DrawPageFooter();
@@ -329,6 +340,12 @@ void TPages::EndDoc()
     fire(OnPreviewPageChanged, this);
     PositionPreviewSurface();
     fPreviewSurface->update();
+}
+
+void TPages::require_open_page() const
+{
+    if (!fCanvas)
+        throw std::runtime_error("no page is open for drawing");
 }
 
 void TPages::header_if_due()
@@ -351,12 +368,14 @@ void TPages::EnsureLine()
 
 void TPages::NewLine()
 {
+    require_open_page();
     header_if_due();
     fCurrentYPos += TextLineHeight();
 }
 
 void TPages::NewLines(int count)
 {
+    require_open_page();
     if (count <= 0)
         return;
     header_if_due();
@@ -367,6 +386,7 @@ void TPages::NewPage()
 {
     if (fGroupPage)
         throw std::runtime_error("Cannot call NewPage within a group block.");
+    require_open_page();
     header_if_due();
     StartNewPage();
 }
@@ -502,6 +522,8 @@ void TPages::ClearFooters()
 
 void TPages::BeginGroup()
 {
+    // A group opens a canvas of its own: never after EndDoc.
+    require_open_page();
     if (!fHeaderDone)
         return;
     if (fGroupPage)

@@ -225,6 +225,10 @@ private:
     void apply_font_to_canvas();
     int TextLineHeight();
     page_font canvas_font() const;
+    // The page pixels of millimetres from the left and top edge up to the right and bottom edge.
+    QRect mm_rect_to_px(int left, int top, int right, int bottom) const;
+    // Drawing needs the canvas of a page (or group) between BeginDoc and EndDoc.
+    void require_open_page() const;
     void EnsureLine();
     void header_if_due();
     void StartNewPage();

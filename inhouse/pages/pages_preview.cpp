@@ -96,7 +96,8 @@ void TPages::PaintPreview(QPainter &painter, const QRect &client)
     const QRect sheet = client.adjusted(10, 10, -10, -10);
     painter.setPen(QPen(outline_grey, 1));
     painter.setBrush(Qt::white);
-    painter.drawRect(sheet);
+    // The outline on the sheet's outermost pixels: a QRect's would lie one pixel further out.
+    painter.drawRect(sheet.adjusted(0, 0, -1, -1));
     if (fCurrPreviewPage >= 1 && fCurrPreviewPage <= PageCount()) {
         painter_canvas canvas(painter);
         canvas.page(sheet, *fPages[fCurrPreviewPage - 1]);
@@ -174,11 +175,13 @@ void TPages::ZoomAtPoint(QPoint at, bool zoom_in)
         setUpdatesEnabled(true);
         return;
     }
-    const QPoint surface = fPreviewSurface->pos();
+    // The place on the sheet as the surface now lies; the engine's own coordinates count its
+    // frame too.
+    const QPoint on_sheet = fPreviewSurface->mapFrom(this, at) - QPoint(10, 10);
     const int sheet_w = std::max(1, PageToScreenX(fPhysicalSizePx.x()));
     const int sheet_h = std::max(1, PageToScreenY(fPhysicalSizePx.y()));
-    const int px = std::clamp((at.x() - surface.x() - 10) * 100 / sheet_w, 0, 100);
-    const int py = std::clamp((at.y() - surface.y() - 10) * 100 / sheet_h, 0, 100);
+    const int px = std::clamp(on_sheet.x() * 100 / sheet_w, 0, 100);
+    const int py = std::clamp(on_sheet.y() * 100 / sheet_h, 0, 100);
     horizontalScrollBar()->setValue(horizontalScrollBar()->maximum() * px / 100);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum() * py / 100);
     setUpdatesEnabled(true);

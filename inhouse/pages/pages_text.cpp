@@ -200,6 +200,7 @@ void TPages::DrawAlignedParagraph(QString text)
 
 void TPages::DrawText(const QString &s)
 {
+    require_open_page();
     EnsureLine();
     if (s.isEmpty()) {
         NewLine();
@@ -211,6 +212,7 @@ void TPages::DrawText(const QString &s)
 
 void TPages::DrawTextAt(const QString &s, int XPos)
 {
+    require_open_page();
     if (s.isEmpty())
         return;
     EnsureLine();
@@ -226,6 +228,7 @@ void TPages::DrawTextAt(const QString &s, int XPos)
 
 void TPages::DrawAngledTextAt(const QString &s, int XPos, int Angle)
 {
+    require_open_page();
     if (s.isEmpty())
         return;
     EnsureLine();
@@ -245,7 +248,7 @@ void TPages::DrawRule(int x1, int x2, bool doubleline)
 {
     const int p = rule_pen_width(true);
     const int lh = TextLineHeight();
-    fCanvas->set_pen(p, fPenColor, false);
+    fCanvas->set_pen({.width = p, .color = fPenColor});
     if (doubleline) {
         const int y = fCurrentYPos + lh / 2 - p;
         fCanvas->line(QPoint(x1, y), QPoint(x2, y));
@@ -258,6 +261,7 @@ void TPages::DrawRule(int x1, int x2, bool doubleline)
 
 void TPages::DrawLine(bool doubleline)
 {
+    require_open_page();
     header_if_due();
     DrawRule(text_left(), text_right(), doubleline);
     NewLine();
@@ -265,21 +269,25 @@ void TPages::DrawLine(bool doubleline)
 
 void TPages::DrawDashedLine()
 {
+    require_open_page();
     header_if_due();
-    const int lh = TextLineHeight();
-    fCanvas->set_pen(1, fPenColor, true);
-    const int y = fCurrentYPos + lh / 2;
+    // A single rule in dashes of 2 mm and gaps of 1 mm, the same on paper at any resolution.
+    const int p = rule_pen_width(true);
+    const double px_per_mm = fPrinterPxPerInch.x() / 25.4;
+    fCanvas->set_pen({.width = p, .color = fPenColor, .dash = 2 * px_per_mm, .gap = 1 * px_per_mm});
+    const int y = fCurrentYPos + TextLineHeight() / 2 - p / 2;
     fCanvas->line(QPoint(text_left(), y), QPoint(text_right(), y));
-    fCanvas->set_pen(1, fPenColor, false);
+    fCanvas->set_pen({.width = p, .color = fPenColor});
     NewLine();
 }
 
 void TPages::DrawBox(int left, int top, int right, int bottom)
 {
+    require_open_page();
     header_if_due();
     const QPoint tl(MmToPxX(left), MmToPxY(top));
     const QPoint br(MmToPxX(right), MmToPxY(bottom));
-    fCanvas->set_pen(rule_pen_width(true), fPenColor, false);
+    fCanvas->set_pen({.width = rule_pen_width(true), .color = fPenColor});
     fCanvas->line(tl, QPoint(br.x(), tl.y()));
     fCanvas->line(QPoint(br.x(), tl.y()), br);
     fCanvas->line(br, QPoint(tl.x(), br.y()));
@@ -288,35 +296,33 @@ void TPages::DrawBox(int left, int top, int right, int bottom)
 
 void TPages::DrawBoxFilled(int left, int top, int right, int bottom, QColor Color)
 {
+    require_open_page();
     header_if_due();
-    fCanvas->set_pen(rule_pen_width(true), fPenColor, false);
+    fCanvas->set_pen({.width = rule_pen_width(true), .color = fPenColor});
     fCanvas->set_brush(Color);
-    fCanvas->rectangle(
-        QRect(QPoint(MmToPxX(left), MmToPxY(top)), QPoint(MmToPxX(right), MmToPxY(bottom))));
+    fCanvas->rectangle(mm_rect_to_px(left, top, right, bottom));
     fCanvas->set_brush(fBrushColor);
 }
 
 int TPages::DrawBMP(const QRect &rec, const QImage &bmp)
 {
+    require_open_page();
     header_if_due();
-    if (!fCanvas)
-        throw std::runtime_error("no page is open for drawing");
     if (bmp.isNull())
         throw std::runtime_error("the picture is empty");
-    const QRect target(QPoint(MmToPxX(rec.left()), MmToPxY(rec.top())),
-                       QPoint(MmToPxX(rec.right()), MmToPxY(rec.bottom())));
-    // QRect's right and bottom lie one pixel inside; the picture fills up to the edges.
-    fCanvas->image(target.adjusted(0, 0, 1, 1), bmp.convertToFormat(QImage::Format_ARGB32));
+    fCanvas->image(mm_rect_to_px(rec.left(), rec.top(), rec.right(), rec.bottom()),
+                   bmp.convertToFormat(QImage::Format_ARGB32));
     return 1;
 }
 
 void TPages::DrawArrow(QPoint Point1, QPoint Point2, int HeadSize, bool SolidHead)
 {
+    require_open_page();
     header_if_due();
     const QPoint p1(MmToPxX(Point1.x()), MmToPxY(Point1.y()));
     const QPoint p2(MmToPxX(Point2.x()), MmToPxY(Point2.y()));
     const int s = MmToPxX(std::max(HeadSize, 0));
-    fCanvas->set_pen(rule_pen_width(false), fPenColor, false);
+    fCanvas->set_pen({.width = rule_pen_width(false), .color = fPenColor});
     fCanvas->line(p1, p2);
     const double dx = p2.x() - p1.x();
     const double dy = p2.y() - p1.y();
@@ -425,6 +431,7 @@ void TPages::column_headers_if_due()
 
 void TPages::DrawTextAcrossCols(const QStringList &texts)
 {
+    require_open_page();
     EnsureLine();
     column_headers_if_due();
     draw_across_columns(texts);
@@ -461,6 +468,7 @@ void TPages::draw_across_columns(const QStringList &texts)
 
 void TPages::DrawLinesInCurrencyCols(bool doublelines)
 {
+    require_open_page();
     EnsureLine();
     column_headers_if_due();
     for (const column &c : fColumns)

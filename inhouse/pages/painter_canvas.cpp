@@ -30,11 +30,15 @@ void painter_canvas::set_font(const page_font &value)
     apply_font();
 }
 
-void painter_canvas::set_pen(int width, QColor color, bool dashed)
+void painter_canvas::set_pen(const page_pen &value)
 {
-    QPen pen(color);
-    pen.setWidth(std::max(1, width));
-    pen.setStyle(dashed ? Qt::DashLine : Qt::SolidLine);
+    QPen pen(value.color);
+    pen.setWidth(std::max(1, value.width));
+    if (value.dash > 0) {
+        // Qt counts dashes in pen widths; flat ends keep each dash as long as asked.
+        pen.setDashPattern({value.dash / pen.width(), value.gap / pen.width()});
+        pen.setCapStyle(Qt::FlatCap);
+    }
     p.setPen(pen);
 }
 

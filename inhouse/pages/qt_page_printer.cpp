@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <stdexcept>
@@ -133,11 +134,15 @@ void qt_page_printer::end_job()
     if (part_file.isEmpty())
         return;
     const QString part = std::exchange(part_file, QString());
-    QFile::remove(target_file);
-    if (!QFile::rename(part, target_file)) {
-        QFile::remove(part);
+    // The temporary part is its owner's alone; the save file gives the PDF the mode of the file
+    // it replaces (or of a new file) and replaces it in one rename.
+    QFile written(part);
+    QSaveFile target(target_file);
+    const bool saved = written.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly) &&
+                       target.write(written.readAll()) == written.size() && target.commit();
+    written.remove();
+    if (!saved)
         throw std::runtime_error(("cannot write " + target_file).toStdString());
-    }
 }
 
 void qt_page_printer::abort_job()

@@ -10,7 +10,8 @@
 class painter_canvas;
 
 // A QPrinter behind the printer interface. A PDF job writes to a temporary file beside the
-// chosen one and renames it when the job ends, so a failed job leaves no partial file.
+// chosen one and saves it under the chosen name when the job ends, so a failed job leaves no
+// partial file.
 class qt_page_printer : public page_printer
 {
 public:

@@ -126,9 +126,11 @@ TEST_F(Preview, ThePictureFillsThePageInsideTheMarginsKeepingItsShape)
         });
         const QImage source = picture(r.picture.width(), r.picture.height());
         print_bitmap(source);
-        const QRect expected(QPoint(mm_to_px(r.mm.left()), mm_to_px(r.mm.top())),
-                             QPoint(mm_to_px(r.mm.right()), mm_to_px(r.mm.bottom())));
-        EXPECT_EQ(target, expected.adjusted(0, 0, 1, 1)) << r.picture.width();
+        const QPoint top_left(mm_to_px(r.mm.left()), mm_to_px(r.mm.top()));
+        const QPoint bottom_right(mm_to_px(r.mm.right()), mm_to_px(r.mm.bottom()));
+        EXPECT_EQ(target, QRect(top_left, QSize(bottom_right.x() - top_left.x(),
+                                                bottom_right.y() - top_left.y())))
+            << r.picture.width();
         EXPECT_EQ(borders, r.borders_after) << r.picture.width();
         EXPECT_EQ(printer.wanted, r.orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
         EXPECT_EQ(preview_window, nullptr);

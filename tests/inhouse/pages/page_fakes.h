@@ -4,24 +4,30 @@
 #include "page_printer.h"
 #include "page_record.h"
 #include "pages.h"
+#include "painter_canvas.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <memory>
 #include <stdexcept>
 #include <variant>
 #include <vector>
 
 // Text measured without fonts: every character `advance` pixels wide, every line `height` high.
+// A paragraph that never ends measures without end and fills the memory page by page: after
+// `measures_left` measurements the metrics throw, so such a fault fails its test at once.
 class fixed_metrics : public page_metrics
 {
 public:
     fixed_metrics(int advance_px, int height_px) : advance(advance_px), height(height_px) {}
     int text_width(const page_font &, const QString &s) override
     {
+        count_measure();
         return advance * static_cast<int>(s.size());
     }
     int fit_count(const page_font &, const QString &s, int width) override
     {
+        count_measure();
         if (fail)
             throw std::runtime_error("text measurement failed");
         return std::clamp(width / advance, 0, static_cast<int>(s.size()));
@@ -31,6 +37,14 @@ public:
     int advance;
     int height;
     bool fail = false;
+    int measures_left = 100000;
+
+private:
+    void count_measure()
+    {
+        if (--measures_left < 0)
+            throw std::length_error("text measured without end");
+    }
 };
 
 // A printer that records what it is sent. Its default: 600 dpi, A4, 6 mm unprintable offsets.
@@ -103,7 +117,7 @@ private:
         recording_printer &owner;
         explicit job_canvas(recording_printer &o) : owner(o) {}
         void set_font(const page_font &) override {}
-        void set_pen(int, QColor, bool) override {}
+        void set_pen(const page_pen &) override {}
         void set_brush(QColor) override {}
         void set_word_spacing(int, int) override {}
         void text(int, int, const QString &, const QRect &) override {}
@@ -148,4 +162,27 @@ template <class Command> std::vector<Command> commands_of(const page_record &pag
         if (const auto *t = std::get_if<Command>(&c))
             out.push_back(*t);
     return out;
+}
+
+// The part `area` of a page (page pixels), painted on white as a printer would.
+inline QImage painted(const page_record &page, const QRect &area)
+{
+    QImage image(area.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    painter_canvas canvas(painter);
+    replay(page, canvas);
+    return image;
+}
+
+// The smallest rectangle around the pixels of an image that are not white.
+inline QRect inked(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                box |= QRect(x, y, 1, 1);
+    return box;
 }

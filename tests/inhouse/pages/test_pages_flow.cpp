@@ -140,6 +140,30 @@ TEST_F(PagesFlow, EmptyLastPageIsDroppedButASinglePageKept)
     EXPECT_EQ(pages->Page(), 1);
 }
 
+TEST_F(PagesFlow, EndDocWithoutAnOpenDocumentDoesNothing)
+{
+    int shown = 0;
+    pages->OnPreviewPageChanged = [&](QObject *) { ++shown; };
+    pages->EndDoc(); // never begun
+    EXPECT_EQ(pages->PageCount(), 0);
+    EXPECT_EQ(pages->Page(), 0);
+    EXPECT_EQ(shown, 0);
+    pages->BeginDoc();
+    pages->DrawText(QStringLiteral("p1"));
+    pages->NewPage();
+    pages->DrawText(QStringLiteral("p2"));
+    pages->NewPage();
+    pages->EndDoc();
+    ASSERT_EQ(pages->PageCount(), 2);
+    pages->setPage(2);
+    shown = 0;
+    pages->EndDoc();
+    ASSERT_EQ(pages->PageCount(), 2);
+    EXPECT_EQ(texts_of(page(2)).front().s, "p2");
+    EXPECT_EQ(pages->Page(), 2);
+    EXPECT_EQ(shown, 0);
+}
+
 TEST_F(PagesFlow, AGroupIsMergedWhereItBegan)
 {
     pages->BeginDoc();

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The preview and printing of three recorded pages; a screen of 96 pixels per inch shows the
 // 600 dpi sheet at 794 x 1123 pixels at 100 %.
@@ -311,6 +315,106 @@ TEST(PagesPdf, ThreePagesMakeAThreePageFileAndAFailedJobNone)
     }
 }
 
+namespace {
+
+// One page printed through the PDF printer into `file`.
+void print_one_page(const QString &file)
+{
+    qt_page_printer pdf(qt_page_printer::pdf_only);
+    printer_scope scope(pdf);
+    pdf.set_output_file(file);
+    TPages pages(nullptr, std::make_shared<fixed_metrics>(50, 100));
+    pages.BeginDoc();
+    pages.DrawText(QStringLiteral("page"));
+    pages.EndDoc();
+    pages.PrintPages(0, 0);
+}
+
+// Sets the process's file creation mask for one test.
+struct umask_scope
+{
+    explicit umask_scope(mode_t mask) : old(::umask(mask)) {}
+    ~umask_scope() { ::umask(old); }
+    mode_t old;
+};
+
+constexpr QFile::Permissions rw_owner =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+} // namespace
+
+TEST(PagesPdf, APrintedFileHasTheModeOfANewFileOrOfTheFileItReplaces)
+{
+    struct row
+    {
+        mode_t mask;
+        std::optional<QFile::Permissions> existing;
+        QFile::Permissions expected;
+    };
+    const std::vector<row> rows = {
+        {022, {}, rw_owner | QFile::ReadGroup | QFile::ReadOther},
+        {027, {}, rw_owner | QFile::ReadGroup},
+        {002, {}, rw_owner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther},
+        {022, rw_owner | QFile::ReadGroup | QFile::WriteGroup, // kept, not the mask's 0644
+         rw_owner | QFile::ReadGroup | QFile::WriteGroup},
+        {022, rw_owner, rw_owner},
+    };
+    for (const row &r : rows) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("out.pdf");
+        if (r.existing) {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            ASSERT_TRUE(old.setPermissions(*r.existing));
+        }
+        {
+            umask_scope mask(r.mask);
+            print_one_page(file);
+        }
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
+        EXPECT_EQ(written.permissions(), r.expected) << std::oct << r.mask;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"out.pdf"});
+    }
+}
+
+TEST(PagesPdf, ReplacingAFileRenamesOverItWithoutRemovingItFirst)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("out.pdf");
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    // The folder's events: a removal of the old file before the rename would show as a deletion
+    // of its name; one rename shows as a move onto it.
+    const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(inotify_add_watch(events, QFile::encodeName(folder.path()).constData(),
+                                IN_DELETE | IN_MOVED_TO),
+              0);
+    print_one_page(file);
+    std::vector<uint32_t> seen; // what happened to "out.pdf"
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(events, buffer, sizeof buffer)) > 0;) {
+        for (char *at = buffer; at < buffer + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            if (event->len > 0 && QString::fromLocal8Bit(event->name) == "out.pdf")
+                seen.push_back(event->mask & (IN_DELETE | IN_MOVED_TO));
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(events);
+    EXPECT_EQ(seen, std::vector<uint32_t>{IN_MOVED_TO});
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("%PDF-"));
+}
+
 TEST_F(PagesPreview, GrabOfAPageWithTextAndShapes)
 {
     // Measured with the installed fonts, so that the grab shows the real layout.
@@ -345,4 +449,85 @@ TEST_F(PagesPreview, GrabOfAPageWithTextAndShapes)
     const QImage grab = pages->grab().toImage();
     EXPECT_TRUE(grab.save(QDir(PAGES_OUTPUT_DIR).filePath("pages_preview.png")));
     EXPECT_EQ(pages->PageCount(), 1);
+}
+
+TEST_F(PagesPreview, AZoomStepScrollsToTheClickedPlaceOfTheSheet)
+{
+    // From 100 % to 110 % the sheet grows to 873 x 1235 screen pixels, 10 pixels inside the
+    // surface; its frame lies around the scroll area's view. The place clicked, in whole percent of
+    // the sheet (rounded down, within 0..100), becomes that percentage of the scroll range.
+    struct row
+    {
+        int from;
+        Qt::MouseButton button;
+        QPoint scrolled; // before the click
+        QPoint on_surface;
+        QPoint percent;
+    };
+    const std::vector<row> rows = {
+        // 87 / 873 = 9.97 %, 246 / 1235 = 19.92 %
+        {100, Qt::LeftButton, {0, 0}, {10 + 87, 10 + 246}, {9, 19}},
+        {100, Qt::LeftButton, {0, 0}, {10 + 88, 10 + 247}, {10, 20}},
+        {100, Qt::LeftButton, {100, 200}, {10 + 437, 10 + 618}, {50, 50}},
+        {100, Qt::LeftButton, {100, 200}, {5, 5}, {0, 0}},
+        // Out to 100 %: 794 x 1123; the click lies beyond the smaller sheet.
+        {110, Qt::RightButton, {0, 0}, {880, 1240}, {100, 100}},
+    };
+    QWidget *surface = pages->preview_surface_widget();
+    QScrollBar *h = pages->horizontalScrollBar();
+    QScrollBar *v = pages->verticalScrollBar();
+    for (const row &r : rows) {
+        pages->setZoom(r.from);
+        h->setValue(r.scrolled.x());
+        v->setValue(r.scrolled.y());
+        QTest::mousePress(surface, r.button, {}, r.on_surface);
+        QTest::mouseRelease(surface, r.button, {}, r.on_surface);
+        ASSERT_EQ(pages->Zoom(), r.button == Qt::LeftButton ? 110 : 100);
+        EXPECT_EQ(h->value(), h->maximum() * r.percent.x() / 100) << r.on_surface.x();
+        EXPECT_EQ(v->value(), v->maximum() * r.percent.y() / 100) << r.on_surface.y();
+    }
+}
+
+TEST_F(PagesPreview, ThePageShowsAsAWhiteSheetWithAGreyOutlineAndShadow)
+{
+    // The surface: a border of 10 pixels around the sheet; the outline on the sheet's outermost
+    // pixels, a shadow 3 pixels wide right of and below it, offset by 3 from the corners.
+    pages->setZoom(50);
+    const QImage shown = pages->preview_surface_widget()->grab().toImage();
+    const int w = shown.width(), h = shown.height();
+    ASSERT_EQ(QSize(w, h), QSize(397 + 20, 561 + 20));
+    const QColor background = pages->palette().color(pages->backgroundRole());
+    const QColor grey(0x80, 0x80, 0x80);
+    struct row
+    {
+        QPoint at;
+        QColor color;
+    };
+    const std::vector<row> rows = {
+        {{5, 5}, background},
+        {{9, 300}, background},
+        {{10, 300}, grey},
+        {{11, 300}, Qt::white}, // left edge
+        {{200, 10}, grey},
+        {{200, 11}, Qt::white}, // top edge
+        {{w - 12, 300}, Qt::white},
+        {{w - 11, 300}, grey}, // right edge
+        {{200, h - 12}, Qt::white},
+        {{200, h - 11}, grey}, // bottom edge
+        {{w - 10, 300}, grey},
+        {{w - 8, 300}, grey},
+        {{w - 7, 300}, background},
+        {{w - 9, 12}, background},
+        {{w - 9, 13}, grey},
+        {{w - 9, h - 8}, grey},
+        {{w - 9, h - 7}, background},
+        {{12, h - 9}, background},
+        {{13, h - 9}, grey},
+        {{200, h - 10}, grey},
+        {{200, h - 8}, grey},
+        {{200, h - 7}, background},
+    };
+    for (const row &r : rows)
+        EXPECT_EQ(shown.pixelColor(r.at), r.color)
+            << r.at.x() << "," << r.at.y() << " of " << w << " x " << h;
 }

@@ -1,5 +1,7 @@
 #include "page_fakes.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Text, tab stops, columns and shapes on the 600 dpi sheet; 50 pixels a character, 100 a line.
@@ -205,7 +207,8 @@ TEST_F(PagesText, ShapesKeepThePosition)
     EXPECT_EQ(pages->CurrentYPos(), y);
     const auto images = commands_of<page_cmd::image>(*pages->pages().front());
     ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].target, QRect(QPoint(236, 472), QPoint(2598, 1654)).adjusted(0, 0, 1, 1));
+    // 10, 20, 110 and 70 mm lie at 236.2, 472.4, 2598.4 and 1653.5 pixels.
+    EXPECT_EQ(images[0].target, QRect(QPoint(236, 472), QSize(2362, 1182)));
     EXPECT_EQ(images[0].picture.size(), QSize(4, 2));
     EXPECT_EQ(commands_of<page_cmd::line>(*pages->pages().front()).size(), 4u);
 }
@@ -226,4 +229,241 @@ TEST_F(PagesText, AFailingMeasurementDrawsNothing)
     metrics->fail = true;
     EXPECT_THROW(pages->DrawText(QStringLiteral("text")), std::runtime_error);
     EXPECT_TRUE(texts().empty());
+}
+
+TEST(PagesOutsideADocument, EveryDrawingCallRaisesInsteadOfDrawing)
+{
+    recording_printer printer;
+    printer_scope scope(printer);
+    const auto metrics = std::make_shared<fixed_metrics>(50, 100);
+    struct call
+    {
+        const char *name;
+        std::function<void(TPages &)> run;
+    };
+    const QImage picture(4, 2, QImage::Format_RGB32);
+    const std::vector<call> calls = {
+        {"DrawText", [](TPages &p) { p.DrawText(QStringLiteral("text")); }},
+        {"DrawText empty", [](TPages &p) { p.DrawText({}); }},
+        {"DrawTextAt", [](TPages &p) { p.DrawTextAt(QStringLiteral("text"), 20); }},
+        {"DrawAngledTextAt", [](TPages &p) { p.DrawAngledTextAt(QStringLiteral("t"), 20, 90); }},
+        {"DrawLine", [](TPages &p) { p.DrawLine(true); }},
+        {"DrawDashedLine", [](TPages &p) { p.DrawDashedLine(); }},
+        {"DrawBox", [](TPages &p) { p.DrawBox(10, 10, 20, 20); }},
+        {"DrawBoxFilled", [](TPages &p) { p.DrawBoxFilled(10, 10, 20, 20, Qt::red); }},
+        {"DrawBMP", [&](TPages &p) { p.DrawBMP(QRect(QPoint(10, 10), QPoint(20, 20)), picture); }},
+        {"DrawArrow", [](TPages &p) { p.DrawArrow(QPoint(10, 10), QPoint(50, 10), 5, true); }},
+        {"DrawTextAcrossCols",
+         [](TPages &p) {
+             p.DrawTextAcrossCols({"a", "1"});
+         }},
+        {"DrawLinesInCurrencyCols", [](TPages &p) { p.DrawLinesInCurrencyCols(true); }},
+        {"NewLine", [](TPages &p) { p.NewLine(); }},
+        {"NewLines", [](TPages &p) { p.NewLines(2); }},
+        {"NewPage", [](TPages &p) { p.NewPage(); }},
+        {"BeginGroup and DrawText",
+         [](TPages &p) {
+             p.BeginGroup();
+             p.DrawText(QStringLiteral("grouped"));
+         }},
+    };
+    // Columns and a header line, so that every call would draw at once.
+    const auto prepare = [](TPages &p) {
+        p.AddTextToHeader(QStringLiteral("head"));
+        p.AddColumn(10, 50, caLeft);
+        p.AddColumn(50, 90, caCurrency);
+        p.AddColumnHeaders({"Name", "Sum"});
+    };
+    for (const bool ended : {false, true}) {
+        for (const call &c : calls) {
+            TPages pages(nullptr, metrics);
+            if (ended) {
+                pages.BeginDoc();
+                pages.DrawText(QStringLiteral("body"));
+                pages.EndDoc();
+            }
+            prepare(pages);
+            const int count = pages.PageCount();
+            const size_t commands = ended ? pages.pages().front()->commands.size() : 0;
+            try {
+                c.run(pages);
+                ADD_FAILURE() << c.name << " drew outside a document, ended " << ended;
+            } catch (const std::runtime_error &e) {
+                EXPECT_STREQ(e.what(), "no page is open for drawing") << c.name;
+            }
+            EXPECT_EQ(pages.PageCount(), count) << c.name;
+            if (ended) {
+                EXPECT_EQ(pages.pages().front()->commands.size(), commands) << c.name;
+            }
+        }
+    }
+}
+
+TEST_F(PagesText, JustifiedLinesSpreadTheirRoomOverTheirBlanksButNotTheLastLine)
+{
+    // 89 characters of 50 pixels fit into the 4489 pixels between the margins.
+    struct row
+    {
+        TPages::TTextAlign align;
+        QString text;
+        std::vector<page_cmd::word_spacing> spacing; // in order, with the texts between
+    };
+    const QString a40(40, 'a'), b40(40, 'b'), c20(20, 'c'), d20(20, 'd');
+    const std::vector<row> rows = {
+        // "a40 b40" is 81 characters, 4050 pixels: 439 over one blank.
+        {TPages::taJustified, a40 + " " + b40 + " " + c20, {{439, 1}, {0, 0}}},
+        // "a30 b30 c20" is 82 characters, 4100 pixels: 389 over two blanks.
+        {TPages::taJustified,
+         QString(30, 'a') + " " + QString(30, 'b') + " " + c20 + " " + d20,
+         {{389, 2}, {0, 0}}},
+        {TPages::taLeft, a40 + " " + b40 + " " + c20, {}},
+        {TPages::taJustified, a40 + " " + c20, {}},   // one line, the last
+        {TPages::taJustified, QString(100, 'w'), {}}, // no blank to spread over
+    };
+    for (const row &r : rows) {
+        pages->BeginDoc();
+        pages->setTextAlign(r.align);
+        pages->DrawText(r.text);
+        std::vector<std::pair<int, int>> spacing;
+        int texts_before_reset = 0;
+        for (const page_command &c : pages->pages().front()->commands) {
+            if (const auto *w = std::get_if<page_cmd::word_spacing>(&c))
+                spacing.emplace_back(w->extra, w->blanks);
+            else if (std::holds_alternative<page_cmd::text>(c) && spacing.size() == 1)
+                ++texts_before_reset;
+        }
+        std::vector<std::pair<int, int>> expected;
+        for (const page_cmd::word_spacing &w : r.spacing)
+            expected.emplace_back(w.extra, w.blanks);
+        EXPECT_EQ(spacing, expected) << r.text.toStdString();
+        if (!expected.empty()) {
+            EXPECT_EQ(texts_before_reset, 1) << r.text.toStdString(); // the first line alone
+        }
+    }
+}
+
+TEST_F(PagesText, ATabStopFromFivePixelsBeforeTheRightEdgeOnEndsTheLine)
+{
+    // A stop every 100 mm (2362 pixels); a sheet of 2603 pixels puts the right edge of the text
+    // at 2367, five pixels after the stop, so the stop is not taken; one pixel more and it is.
+    struct row
+    {
+        int sheet_width;
+        std::vector<QString> drawn;
+        std::vector<QPoint> at;
+    };
+    for (const row &r : {row{2603, {"x", "y"}, {QPoint(left, left), QPoint(left, left + 100)}},
+                         row{2604, {"x ", "y"}, {QPoint(left, left), QPoint(2362, left)}}}) {
+        printer.geo.sheet.setWidth(r.sheet_width);
+        pages->BeginDoc();
+        pages->SetTabStops({100});
+        pages->DrawText(QStringLiteral("x\ty"));
+        std::vector<QPoint> at;
+        for (const placed_text &t : texts())
+            at.push_back(t.at);
+        EXPECT_EQ(strings(), r.drawn) << r.sheet_width;
+        EXPECT_EQ(at, r.at) << r.sheet_width;
+    }
+}
+
+TEST_F(PagesText, CurrencyRulesLieUnderTheCurrencyColumnsAlone)
+{
+    // Columns 10-50 left, 50-90 currency, 90-120 right, 120-150 currency. A 12-point rule's pen
+    // is 9 pixels; the rules lie as DrawLine's on the current line, then the line advances.
+    struct row
+    {
+        bool doublelines;
+        bool headers;
+        std::vector<int> ys;
+    };
+    const int line = left;                // no column headers
+    const int below_headers = left + 133; // a header line and a third
+    for (const row &r :
+         {row{false, false, {line + 50 - 4}}, row{true, false, {line + 41, line + 59}},
+          row{false, true, {below_headers + 46}}}) {
+        pages->BeginDoc();
+        pages->AddColumn(10, 50, caLeft);
+        pages->AddColumn(50, 90, caCurrency);
+        pages->AddColumn(90, 120, caRight);
+        pages->AddColumn(120, 150, caCurrency);
+        if (r.headers)
+            pages->AddColumnHeaders({"Item", "Sum", "Note", "Total"});
+        pages->DrawLinesInCurrencyCols(r.doublelines);
+        pages->DrawText(QStringLiteral("next"));
+        std::vector<std::pair<QPoint, QPoint>> lines;
+        for (const page_cmd::line &l : commands_of<page_cmd::line>(*pages->pages().front()))
+            lines.emplace_back(l.from, l.to);
+        std::vector<std::pair<QPoint, QPoint>> expected;
+        for (const int y : r.ys)
+            for (const auto &[from, to] : {std::pair{50, 90}, std::pair{120, 150}})
+                expected.emplace_back(QPoint(pages->MmToPxX(from), y),
+                                      QPoint(pages->MmToPxX(to), y));
+        std::sort(lines.begin(), lines.end(), [](const auto &a, const auto &b) {
+            return std::pair(a.first.y(), a.first.x()) < std::pair(b.first.y(), b.first.x());
+        });
+        EXPECT_EQ(lines, expected) << r.doublelines << r.headers;
+        EXPECT_EQ(texts().back().at.y(), (r.headers ? below_headers : line) + 100);
+    }
+}
+
+TEST_F(PagesText, ColumnHeadersStartEveryPageAndNeverStandAloneAtItsFoot)
+{
+    // Between the margins lie 6544 pixels. Rows follow the header line and a third (133 px).
+    struct row
+    {
+        const char *what;
+        bool page_header;
+        int filled_lines; // plain lines before the table
+        int rows;
+        int header_events;
+        int names_on_page1;
+        int page2_header_y;  // of "Name" on page 2
+        QString page2_first; // the first row on page 2
+    };
+    const std::vector<row> rows = {
+        // 64 rows fit under the headers (369 + 64 * 100 reaches 6769 < 6780).
+        {"break within the table", false, 0, 70, 2, 1, left, "row 64"},
+        {"under a page header", true, 0, 70, 2, 1, left + 150, "row 62"},
+        // 63 lines leave room for two (6536 + 200 < 6780) but not for three: the headers move on.
+        {"headers at the foot", false, 63, 1, 1, 0, left, "row 0"},
+    };
+    int header_events = 0;
+    pages->OnStartColumnHeader = [&](QObject *) { ++header_events; };
+    for (const row &r : rows) {
+        pages->BeginDoc();
+        if (r.page_header)
+            pages->AddTextToHeader(QStringLiteral("head"));
+        for (int i = 0; i < r.filled_lines; ++i)
+            pages->DrawText(QStringLiteral("fill"));
+        header_events = 0;
+        pages->AddColumn(10, 100, caLeft);
+        pages->AddColumnHeaders({"Name"});
+        for (int i = 0; i < r.rows; ++i)
+            pages->DrawTextAcrossCols({QStringLiteral("row %1").arg(i)});
+        pages->EndDoc();
+        ASSERT_EQ(pages->PageCount(), 2) << r.what;
+        EXPECT_EQ(header_events, r.header_events) << r.what;
+        const auto page1 = texts_of(*pages->pages()[0]);
+        EXPECT_EQ(std::count_if(page1.begin(), page1.end(),
+                                [](const placed_text &t) { return t.s == "Name"; }),
+                  r.names_on_page1)
+            << r.what;
+        std::vector<placed_text> page2;
+        for (const placed_text &t : texts_of(*pages->pages()[1]))
+            if (t.s != "head")
+                page2.push_back(t);
+        ASSERT_GE(page2.size(), 2u) << r.what;
+        EXPECT_EQ(page2[0].s, "Name") << r.what;
+        EXPECT_EQ(page2[0].at.y(), r.page2_header_y) << r.what;
+        EXPECT_EQ(page2[1].s, r.page2_first) << r.what;
+        EXPECT_EQ(page2[1].at.y(), r.page2_header_y + 133) << r.what;
+    }
+    // Asked for again, the headers come before the next row on the same page.
+    pages->BeginDoc();
+    pages->AddColumn(10, 100, caLeft);
+    pages->AddColumnHeaders({"Name"});
+    pages->DrawTextAcrossCols({"a"});
+    pages->ColumnHeadersNeeded();
+    pages->DrawTextAcrossCols({"b"});
+    EXPECT_EQ(strings(), (std::vector<QString>{"Name", "a", "Name", "b"}));
 }
