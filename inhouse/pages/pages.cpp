@@ -242,8 +242,10 @@ int TPages::CurrentYPos() const
 
 void TPages::setCurrentYPos(int value)
 {
-    if (fCurrentYPos >= fPhysicalSizePx.y())
+    if (fCurrentYPos >= fPhysicalSizePx.y()) {
+        require_open_page();
         StartNewPage();
+    }
     fCurrentYPos = MmToPxY(value);
 }
 

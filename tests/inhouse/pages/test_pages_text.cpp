@@ -261,6 +261,11 @@ TEST(PagesOutsideADocument, EveryDrawingCallRaisesInsteadOfDrawing)
         {"NewLine", [](TPages &p) { p.NewLine(); }},
         {"NewLines", [](TPages &p) { p.NewLines(2); }},
         {"NewPage", [](TPages &p) { p.NewPage(); }},
+        {"CurrentYPos past the sheet",
+         [](TPages &p) {
+             p.setCurrentYPos(100000);
+             p.setCurrentYPos(10);
+         }},
         {"BeginGroup and DrawText",
          [](TPages &p) {
              p.BeginGroup();
