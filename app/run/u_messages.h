@@ -1,7 +1,10 @@
 #pragma once
 
+// Numbers of l_mess (entry + 1) beyond W1, W2, E1 and E2.
+inline constexpr int recording_error_message = 12; // E3; the run puts the reason into its text
+
 // Fills the warning and error table `messages` (uf_def.h): every entry switched off and
-// emptied, then the texts of W1, W2, E1 and E2 set. The error-information window calls it when
+// emptied, then the texts of W1, W2, E1, E2 and E3 set. The error-information window calls it when
 // it is created; tools and tests without that window get the same texts through the
 // measurement set-up.
 void set_message_texts();

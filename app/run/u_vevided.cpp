@@ -4,6 +4,7 @@
 #include "measurement_window.h"
 #include "qu_mathe.h"
 #include "rounding.h"
+#include "u_messages.h"
 #include "u_pulse.h"
 #include "u_qmath.h"
 #include "uf_def.h"
@@ -58,6 +59,14 @@ void single_step()
     while (!run_window->cont_down() && run_goes_on())
         run_window->wait_events(int(block_ms));
     run_window->set_cont(run_window->cont_down(), false);
+}
+
+// In the message line: the recording takes no further blocks, and why. A box would hold the
+// loop while the board goes on sending.
+void show_recording_error()
+{
+    messages[recording_error_message - 1].txt = QStringLiteral("E3: ") + vrxdata->raw_error;
+    run_window->l_mess(recording_error_message, true);
 }
 
 } // namespace
@@ -248,7 +257,7 @@ void vevided_loop()
                 evaluate_block(c);
             if (!vrxdata->raw_error.isEmpty() && !raw_error_shown) {
                 raw_error_shown = true; // once: the recording takes no further blocks
-                run_window->show_message(vrxdata->raw_error);
+                show_recording_error();
             }
             run_window->process_events();
         } else {

@@ -152,8 +152,10 @@ void Tvrxdata::close(std::uint8_t cha)
         QVRX_Close(c.handle);
     }
     if (c.fraw) {
+        // A recording that holds no whole block (a full disk may leave just its size field)
+        // is no recording.
         const QFileInfo raw(c.fraw->fileName());
-        if (raw.exists() && raw.size() == 0) {
+        if (raw.exists() && raw.size() < qint64(sizeof(std::int32_t)) + datablock_size) {
             c.fraw->close();
             QFile::remove(raw.filePath());
         }

@@ -51,6 +51,11 @@ void Tf_errorinfo::FormShow()
              u"",
              u"E2: PW timing settings wrong (see also LED)",
              u"Error: Penetration depth + sample width > 48 µs",
+             u"",
+             u"E3: Cannot write recording (raw save)",
+             u"Error: The raw recording cannot take further blocks, for the reason shown (the "
+             u"disk is full, the file too large, the folder not writable). The blocks recorded "
+             u"so far are kept; the measurement goes on without recording.",
          })
         lines << QString::fromUtf16(line);
     ui.Memo1->setPlainText(lines.join(u'\n')); // replaces what the window showed before

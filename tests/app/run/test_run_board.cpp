@@ -186,7 +186,7 @@ TEST_F(BoardRun, TimingErrorHidesTheResultsButBlocksAreStillRecorded)
     expect_board_blocks_recorded(vrxdata->channel[0].fraw->fileName(), sent);
 }
 
-TEST_F(BoardRun, RecordingThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn)
+TEST_F(BoardRun, RecordingThatCannotBeWrittenIsToldInTheMessageLineAndTheRunGoesOn)
 {
     plug();
     QFile blocker(dir.filePath(QStringLiteral("plainfile")));
@@ -194,10 +194,16 @@ TEST_F(BoardRun, RecordingThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn)
     blocker.close();
     vrxdata->data_folder = blocker.fileName(); // a file where the data folder should be
     window.settings.b_rawsave = true;
-    stop_after(15);
+    QString line;
+    window.on_pump = [&, count = 0]() mutable {
+        line = window.message_line();
+        if (++count == 15)
+            window.release_start();
+    };
     window.press_start();
     EXPECT_EQ(window.blocks_shown, 15u);
-    ASSERT_EQ(window.shown.size(), 1u);
-    EXPECT_TRUE(window.shown[0].contains(QLatin1String("plainfile")))
-        << window.shown[0].toStdString();
+    EXPECT_TRUE(window.shown.empty());
+    EXPECT_TRUE(line.startsWith(QLatin1String("E3: Cannot create recording ")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(QLatin1String("plainfile"))) << line.toStdString();
 }

@@ -16,7 +16,7 @@ TEST_F(ErrorInfo, CreationFillsTheMessageTable)
     Tf_errorinfo w;
     for (int i = 0; i < 20; ++i) {
         EXPECT_FALSE(messages[i].an) << i;
-        if (i != 0 && i != 1 && i != 9 && i != 10) {
+        if (i != 0 && i != 1 && i != 9 && i != 10 && i != 11) {
             EXPECT_TRUE(messages[i].txt.isEmpty()) << i;
         }
     }
@@ -24,12 +24,13 @@ TEST_F(ErrorInfo, CreationFillsTheMessageTable)
     EXPECT_EQ(messages[1].txt, "W2: Low Signal Intensity or too high Fmax treshhold");
     EXPECT_EQ(messages[9].txt, "E1: PW timing settings wrong (see LED)");
     EXPECT_EQ(messages[10].txt, "E2: PW timing settings wrong (see LED)");
+    EXPECT_EQ(messages[11].txt, "E3: Cannot write recording");
     EXPECT_EQ(w.windowTitle(), "Error info");
     EXPECT_EQ(w.size(), QSize(430, 287));
     EXPECT_EQ(w.geometry().center(), w.screen()->availableGeometry().center());
 }
 
-TEST_F(ErrorInfo, EachShowGivesTheFifteenLinesOnce)
+TEST_F(ErrorInfo, EachShowGivesTheHelpTextOnce)
 {
     const QStringList expected = {
         "Detailed warning and error information",
@@ -48,6 +49,11 @@ TEST_F(ErrorInfo, EachShowGivesTheFifteenLinesOnce)
         "",
         "E2: PW timing settings wrong (see also LED)",
         QString::fromUtf8("Error: Penetration depth + sample width > 48 \u00b5s"),
+        "",
+        "E3: Cannot write recording (raw save)",
+        "Error: The raw recording cannot take further blocks, for the reason shown (the disk is "
+        "full, the file too large, the folder not writable). The blocks recorded so far are kept; "
+        "the measurement goes on without recording.",
     };
     Tf_errorinfo w;
     EXPECT_NE(w.ui.Memo1->toPlainText(), expected.join('\n')); // the layout's text until shown
