@@ -11,4 +11,5 @@ void set_message_texts()
     messages[9].txt = QStringLiteral("E1: PW timing settings wrong (see LED)");
     messages[10].txt = QStringLiteral("E2: PW timing settings wrong (see LED)");
     messages[recording_error_message - 1].txt = QStringLiteral("E3: Cannot write recording");
+    messages[no_data_message - 1].txt = QStringLiteral("E4: No data from device");
 }

@@ -12,6 +12,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -24,7 +25,18 @@ constexpr int led_green = 0;
 constexpr int mode_pw = 0;
 constexpr int mode_cw = 1;
 
+constexpr std::int64_t silence_ms = 1000; // a board that sends nothing this long is told
+
 bool starting = false; // a Start is being handled; a second one is ignored
+std::function<std::int64_t()> run_clock;
+
+std::int64_t now_ms()
+{
+    if (run_clock)
+        return run_clock();
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
 
 int rounded(double value, int fallback)
 {
@@ -70,6 +82,11 @@ void show_recording_error()
 }
 
 } // namespace
+
+void set_run_clock(std::function<std::int64_t()> clock)
+{
+    run_clock = std::move(clock);
+}
 
 void evaluate_block(const RunControls &c)
 {
@@ -249,10 +266,12 @@ void vevided_loop()
         measuring = false;
     });
 
+    std::int64_t last_block_ms = now_ms();
     while (run_goes_on()) {
         const RunControls c = run_window->controls();
         vrxdata->channel[channel_index].rawsave = c.b_rawsave;
         if (vrxdata->getdata(channel_index)) {
+            last_block_ms = now_ms();
             if (!run_window->freeze_down())
                 evaluate_block(c);
             if (!vrxdata->raw_error.isEmpty() && !raw_error_shown) {
@@ -263,6 +282,8 @@ void vevided_loop()
         } else {
             run_window->wait_events(int(block_ms)); // nothing came: do not spin
         }
+        run_window->l_mess(no_data_message,
+                           !vrxdata->sim && now_ms() - last_block_ms >= silence_ms);
         if (run_window->controls().cb_break && run_goes_on())
             single_step();
         const bool pw = run_window->rg_transmode() == mode_pw;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 // The measurement run: start, the acquisition loop, stop, and the gate. Driven by the main
 // window's Start button through the application globals of uf_def: vrxdata and spektrum come
 // from the MeasurementSetup, run_window from attach_run_window, both before the first Start.
@@ -16,6 +19,10 @@ void start_vevided();
 void stop_vevided();
 // One pass per block until Start is up or the window closes.
 void vevided_loop();
+
+// The clock the run tells a silent board by: milliseconds on a monotonic clock. An empty
+// function (the default) is the steady clock; tests set their own.
+void set_run_clock(std::function<std::int64_t()> clock);
 
 struct RunControls;
 

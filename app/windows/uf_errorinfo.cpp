@@ -56,6 +56,11 @@ void Tf_errorinfo::FormShow()
              u"Error: The raw recording cannot take further blocks, for the reason shown (the "
              u"disk is full, the file too large, the folder not writable). The blocks recorded "
              u"so far are kept; the measurement goes on without recording.",
+             u"",
+             u"E4: No data from device",
+             u"Error: No block has come from the device for a second: it was unplugged, lost "
+             u"its power or stopped sending. Check the USB cable, then press Stop and Start. The "
+             u"blocks received so far are kept; the message goes when blocks come again.",
          })
         lines << QString::fromUtf16(line);
     ui.Memo1->setPlainText(lines.join(u'\n')); // replaces what the window showed before

@@ -16,7 +16,7 @@ TEST_F(ErrorInfo, CreationFillsTheMessageTable)
     Tf_errorinfo w;
     for (int i = 0; i < 20; ++i) {
         EXPECT_FALSE(messages[i].an) << i;
-        if (i != 0 && i != 1 && i != 9 && i != 10 && i != 11) {
+        if (i != 0 && i != 1 && i != 9 && i != 10 && i != 11 && i != 12) {
             EXPECT_TRUE(messages[i].txt.isEmpty()) << i;
         }
     }
@@ -25,6 +25,7 @@ TEST_F(ErrorInfo, CreationFillsTheMessageTable)
     EXPECT_EQ(messages[9].txt, "E1: PW timing settings wrong (see LED)");
     EXPECT_EQ(messages[10].txt, "E2: PW timing settings wrong (see LED)");
     EXPECT_EQ(messages[11].txt, "E3: Cannot write recording");
+    EXPECT_EQ(messages[12].txt, "E4: No data from device");
     EXPECT_EQ(w.windowTitle(), "Error info");
     EXPECT_EQ(w.size(), QSize(430, 287));
     EXPECT_EQ(w.geometry().center(), w.screen()->availableGeometry().center());
@@ -54,6 +55,11 @@ TEST_F(ErrorInfo, EachShowGivesTheHelpTextOnce)
         "Error: The raw recording cannot take further blocks, for the reason shown (the disk is "
         "full, the file too large, the folder not writable). The blocks recorded so far are kept; "
         "the measurement goes on without recording.",
+        "",
+        "E4: No data from device",
+        "Error: No block has come from the device for a second: it was unplugged, lost its power "
+        "or stopped sending. Check the USB cable, then press Stop and Start. The blocks received "
+        "so far are kept; the message goes when blocks come again.",
     };
     Tf_errorinfo w;
     EXPECT_NE(w.ui.Memo1->toPlainText(), expected.join('\n')); // the layout's text until shown
