@@ -22,6 +22,8 @@ constexpr double block_ms = 1024 * tsample / 1000.0; // 51.2 ms of signal per bl
 constexpr int source_usb = 0;
 constexpr int source_simulation = 1;
 constexpr int led_green = 0;
+constexpr int led_timing_e1 = 1;
+constexpr int led_timing_e2 = 2;
 constexpr int mode_pw = 0;
 constexpr int mode_cw = 1;
 
@@ -73,6 +75,13 @@ void single_step()
     run_window->set_cont(run_window->cont_down(), false);
 }
 
+// A PW timing error, which hides the block and which E1 or E2 tells.
+bool pw_timing_error()
+{
+    const int led = run_window->rg_LED();
+    return run_window->rg_transmode() == mode_pw && (led == led_timing_e1 || led == led_timing_e2);
+}
+
 // In the message line: the recording takes no further blocks, and why. A box would hold the
 // loop while the board goes on sending.
 void show_recording_error()
@@ -88,7 +97,7 @@ void set_run_clock(std::function<std::int64_t()> clock)
     run_clock = std::move(clock);
 }
 
-void evaluate_block(const RunControls &c)
+bool evaluate_block(const RunControls &c)
 {
     o_channel &ch = vrxdata->channel[channel_index];
     float mi = 0, mq = 0, mr = 0;
@@ -112,10 +121,12 @@ void evaluate_block(const RunControls &c)
     magnitude(ch.sigI, ch.sigQ, mag_after);
 
     run_window->show_device_status();
-    if (run_window->rg_LED() == led_green || run_window->rg_transmode() == mode_cw)
+    const bool shown = run_window->rg_LED() == led_green || run_window->rg_transmode() == mode_cw;
+    if (shown)
         run_window->show_values();
     if (!c.cb_fixmean && intensity_low)
         run_window->set_means(mi, mq);
+    return shown;
 }
 
 int timecourse_size_limit(double duration)
@@ -272,8 +283,10 @@ void vevided_loop()
         vrxdata->channel[channel_index].rawsave = c.b_rawsave;
         if (vrxdata->getdata(channel_index)) {
             last_block_ms = now_ms();
-            if (!run_window->freeze_down())
-                evaluate_block(c);
+            if (!run_window->freeze_down()) {
+                const bool shown = evaluate_block(c);
+                run_window->l_mess(not_shown_message, !shown && !pw_timing_error());
+            }
             if (!vrxdata->raw_error.isEmpty() && !raw_error_shown) {
                 raw_error_shown = true; // once: the recording takes no further blocks
                 show_recording_error();
@@ -287,8 +300,8 @@ void vevided_loop()
         if (run_window->controls().cb_break && run_goes_on())
             single_step();
         const bool pw = run_window->rg_transmode() == mode_pw;
-        run_window->l_mess(10, run_window->rg_LED() == 1 && pw);
-        run_window->l_mess(11, run_window->rg_LED() == 2 && pw);
+        run_window->l_mess(10, run_window->rg_LED() == led_timing_e1 && pw);
+        run_window->l_mess(11, run_window->rg_LED() == led_timing_e2 && pw);
     }
 }
 

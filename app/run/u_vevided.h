@@ -27,8 +27,9 @@ void set_run_clock(std::function<std::int64_t()> clock);
 struct RunControls;
 
 // One pass's evaluation of the block vevided_loop has just read: means, gate, intensity,
-// spectrum, status and, unless the board reports a PW timing error, the display of its values.
-void evaluate_block(const RunControls &c);
+// spectrum, status and, when the status is timing green or CW, the display of its values.
+// Whether they were shown.
+bool evaluate_block(const RunControls &c);
 
 // Sizes the data source's signal window, the gate and magnitudes, the spectrum and the gate window
 // for data_factor blocks per window, as Start does before the first block.

@@ -46,6 +46,12 @@ void Tf_errorinfo::FormShow()
              u"Warning: Signal Intensity is quite low, maybe increase of GAIN can help",
              u"or the the Fmax treshhold setting is too high (see PARAMS -> FFT)",
              u"",
+             u"W3: Blocks not shown: unknown timing state or PW/CW mode",
+             u"Warning: The blocks come, but their header gives a timing state (LED) other than "
+             u"0, 1 and 2, or a mode other than PW and CW, so no diagram or value is updated. "
+             u"The device, or the recording replayed, sends what this program does not know; a "
+             u"recording may hold no measurement at all.",
+             u"",
              u"E1: PW timing settings wrong (see also LED)",
              u"Error: burst length + 2µs  > Penetration depth",
              u"",
