@@ -67,6 +67,19 @@ bool run_goes_on()
     return run_window->start_down() && !run_window->closing();
 }
 
+// Handles the window's events until the replay's next block is due, so that the window answers
+// between paced blocks. False when the run ended meanwhile: Stop has closed the replay.
+bool wait_for_block()
+{
+    for (double wait_us = vrxdata->replay_wait_us(); wait_us > 0;
+         wait_us = vrxdata->replay_wait_us()) {
+        if (!run_goes_on())
+            return false;
+        run_window->wait_events(int(std::ceil(wait_us / 1000)));
+    }
+    return run_goes_on();
+}
+
 void single_step()
 {
     run_window->set_cont(false, true);
@@ -261,24 +274,25 @@ void vevided_loop()
         window->clear(average);
     refresh_count = 0;
 
-    // Every complete block is recorded while raw save is on, the priming blocks too.
-    vrxdata->channel[channel_index].rawsave = run_window->controls().b_rawsave;
-    for (int i = 0; i < priming_blocks; ++i)
-        vrxdata->getdata(channel_index);
-
-    bool raw_error_shown = false;
-    SpectrumValues &v = spektrum->values;
-    v.fmean = v.fmaxp = v.fmaxn = v.fmax = 0;
-    measuring = true;
-    // The loop's end, also when a pass throws.
+    // The loop's end, also when a pass throws or Stop comes while priming.
     const auto loop_ended = qScopeGuard([] {
         run_window->l_mess(0, false);
         run_window->set_freeze(false, false);
         measuring = false;
     });
 
+    // Every complete block is recorded while raw save is on, the priming blocks too.
+    vrxdata->channel[channel_index].rawsave = run_window->controls().b_rawsave;
+    for (int i = 0; i < priming_blocks && wait_for_block(); ++i)
+        vrxdata->getdata(channel_index);
+
+    bool raw_error_shown = false;
+    SpectrumValues &v = spektrum->values;
+    v.fmean = v.fmaxp = v.fmaxn = v.fmax = 0;
+    measuring = true;
+
     std::int64_t last_block_ms = now_ms();
-    while (run_goes_on()) {
+    while (wait_for_block()) {
         const RunControls c = run_window->controls();
         vrxdata->channel[channel_index].rawsave = c.b_rawsave;
         if (vrxdata->getdata(channel_index)) {

@@ -7,6 +7,7 @@
 #include "vrx_block.h"
 
 #include <QFile>
+#include <QTimer>
 #include <functional>
 #include <random>
 
@@ -311,4 +312,27 @@ TEST_F(ReplayRun, BlocksThatCannotBeShownAreToldWhy)
         EXPECT_EQ(lines.back(), expected) << c.what;
         EXPECT_EQ(window.blocks_shown > 0, c.some_shown) << c.what;
     }
+}
+
+TEST_F(ReplayRun, WindowEventsAreHandledWhileTheReplayWaitsForItsNextBlock)
+{
+    vrxdata->simslow = true; // one block per 50 ms
+    window.settings.rg_source = 1;
+    std::vector<std::uint64_t> shown_at, handled_at;
+    QObject context;
+    // An event due 10 ms after each shown block, well before the next is due.
+    window.on_values = [&] {
+        shown_at.push_back(vrxdata->channel[0].blockcount);
+        QTimer::singleShot(10, &context, [&] {
+            handled_at.push_back(vrxdata->channel[0].blockcount);
+            if (handled_at.size() == 10)
+                window.release_start(); // Stop while the run waits
+        });
+    };
+    window.press_start();
+    ASSERT_GE(shown_at.size(), 10u);
+    EXPECT_EQ(handled_at, std::vector<std::uint64_t>(shown_at.begin(), shown_at.begin() + 10));
+    EXPECT_EQ(shown_at.size(), 10u);
+    EXPECT_EQ(vrxdata->channel[0].blockcount, shown_at[9]); // nothing read after Stop
+    EXPECT_FALSE(measuring);
 }
