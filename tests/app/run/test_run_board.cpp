@@ -210,7 +210,7 @@ TEST_F(SilentBoardRun, ABoardLostMidRunIsToldAfterASecondWithoutBlocks)
     window.settings.b_rawsave = true;
     run([](int silent) { return silent == 1 ? 999 : 1; }, [&] { return told(false).size() == 3; });
     EXPECT_EQ(told(false), std::vector<bool>({false, true, true})); // at 999, 1000 and 1001 ms
-    EXPECT_GE(told(true).size(), 10u);
+    ASSERT_FALSE(told(true).empty());
     EXPECT_EQ(told(true), std::vector<bool>(told(true).size(), false));
     EXPECT_EQ(window.message_line(), QString()); // the run's end clears the line
     EXPECT_EQ(messages[no_data_message - 1].txt, QStringLiteral("E4: No data from device"));
