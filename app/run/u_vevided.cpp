@@ -4,6 +4,7 @@
 #include "measurement_window.h"
 #include "qu_mathe.h"
 #include "rounding.h"
+#include "u_messages.h"
 #include "u_pulse.h"
 #include "u_qmath.h"
 #include "uf_def.h"
@@ -11,6 +12,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -20,10 +22,23 @@ constexpr double block_ms = 1024 * tsample / 1000.0; // 51.2 ms of signal per bl
 constexpr int source_usb = 0;
 constexpr int source_simulation = 1;
 constexpr int led_green = 0;
+constexpr int led_timing_e1 = 1;
+constexpr int led_timing_e2 = 2;
 constexpr int mode_pw = 0;
 constexpr int mode_cw = 1;
 
+constexpr std::int64_t silence_ms = 1000; // a board that sends nothing this long is told
+
 bool starting = false; // a Start is being handled; a second one is ignored
+std::function<std::int64_t()> run_clock;
+
+std::int64_t now_ms()
+{
+    if (run_clock)
+        return run_clock();
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
 
 int rounded(double value, int fallback)
 {
@@ -52,6 +67,19 @@ bool run_goes_on()
     return run_window->start_down() && !run_window->closing();
 }
 
+// Handles the window's events until the replay's next block is due, so that the window answers
+// between paced blocks. False when the run ended meanwhile: Stop has closed the replay.
+bool wait_for_block()
+{
+    for (double wait_us = vrxdata->replay_wait_us(); wait_us > 0;
+         wait_us = vrxdata->replay_wait_us()) {
+        if (!run_goes_on())
+            return false;
+        run_window->wait_events(int(std::ceil(wait_us / 1000)));
+    }
+    return run_goes_on();
+}
+
 void single_step()
 {
     run_window->set_cont(false, true);
@@ -60,9 +88,29 @@ void single_step()
     run_window->set_cont(run_window->cont_down(), false);
 }
 
+// A PW timing error, which hides the block and which E1 or E2 tells.
+bool pw_timing_error()
+{
+    const int led = run_window->rg_LED();
+    return run_window->rg_transmode() == mode_pw && (led == led_timing_e1 || led == led_timing_e2);
+}
+
+// In the message line: the recording takes no further blocks, and why. A box would hold the
+// loop while the board goes on sending.
+void show_recording_error()
+{
+    messages[recording_error_message - 1].txt = QStringLiteral("E3: ") + vrxdata->raw_error;
+    run_window->l_mess(recording_error_message, true);
+}
+
 } // namespace
 
-void evaluate_block(const RunControls &c)
+void set_run_clock(std::function<std::int64_t()> clock)
+{
+    run_clock = std::move(clock);
+}
+
+bool evaluate_block(const RunControls &c)
 {
     o_channel &ch = vrxdata->channel[channel_index];
     float mi = 0, mq = 0, mr = 0;
@@ -86,10 +134,12 @@ void evaluate_block(const RunControls &c)
     magnitude(ch.sigI, ch.sigQ, mag_after);
 
     run_window->show_device_status();
-    if (run_window->rg_LED() == led_green || run_window->rg_transmode() == mode_cw)
+    const bool shown = run_window->rg_LED() == led_green || run_window->rg_transmode() == mode_cw;
+    if (shown)
         run_window->show_values();
     if (!c.cb_fixmean && intensity_low)
         run_window->set_means(mi, mq);
+    return shown;
 }
 
 int timecourse_size_limit(double duration)
@@ -224,41 +274,48 @@ void vevided_loop()
         window->clear(average);
     refresh_count = 0;
 
-    // Every complete block is recorded while raw save is on, the priming blocks too.
-    vrxdata->channel[channel_index].rawsave = run_window->controls().b_rawsave;
-    for (int i = 0; i < priming_blocks; ++i)
-        vrxdata->getdata(channel_index);
-
-    bool raw_error_shown = false;
-    SpectrumValues &v = spektrum->values;
-    v.fmean = v.fmaxp = v.fmaxn = v.fmax = 0;
-    measuring = true;
-    // The loop's end, also when a pass throws.
+    // The loop's end, also when a pass throws or Stop comes while priming.
     const auto loop_ended = qScopeGuard([] {
         run_window->l_mess(0, false);
         run_window->set_freeze(false, false);
         measuring = false;
     });
 
-    while (run_goes_on()) {
+    // Every complete block is recorded while raw save is on, the priming blocks too.
+    vrxdata->channel[channel_index].rawsave = run_window->controls().b_rawsave;
+    for (int i = 0; i < priming_blocks && wait_for_block(); ++i)
+        vrxdata->getdata(channel_index);
+
+    bool raw_error_shown = false;
+    SpectrumValues &v = spektrum->values;
+    v.fmean = v.fmaxp = v.fmaxn = v.fmax = 0;
+    measuring = true;
+
+    std::int64_t last_block_ms = now_ms();
+    while (wait_for_block()) {
         const RunControls c = run_window->controls();
         vrxdata->channel[channel_index].rawsave = c.b_rawsave;
         if (vrxdata->getdata(channel_index)) {
-            if (!run_window->freeze_down())
-                evaluate_block(c);
+            last_block_ms = now_ms();
+            if (!run_window->freeze_down()) {
+                const bool shown = evaluate_block(c);
+                run_window->l_mess(not_shown_message, !shown && !pw_timing_error());
+            }
             if (!vrxdata->raw_error.isEmpty() && !raw_error_shown) {
                 raw_error_shown = true; // once: the recording takes no further blocks
-                run_window->show_message(vrxdata->raw_error);
+                show_recording_error();
             }
             run_window->process_events();
         } else {
             run_window->wait_events(int(block_ms)); // nothing came: do not spin
         }
+        run_window->l_mess(no_data_message,
+                           !vrxdata->sim && now_ms() - last_block_ms >= silence_ms);
         if (run_window->controls().cb_break && run_goes_on())
             single_step();
         const bool pw = run_window->rg_transmode() == mode_pw;
-        run_window->l_mess(10, run_window->rg_LED() == 1 && pw);
-        run_window->l_mess(11, run_window->rg_LED() == 2 && pw);
+        run_window->l_mess(10, run_window->rg_LED() == led_timing_e1 && pw);
+        run_window->l_mess(11, run_window->rg_LED() == led_timing_e2 && pw);
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 // The measurement run: start, the acquisition loop, stop, and the gate. Driven by the main
 // window's Start button through the application globals of uf_def: vrxdata and spektrum come
 // from the MeasurementSetup, run_window from attach_run_window, both before the first Start.
@@ -17,11 +20,16 @@ void stop_vevided();
 // One pass per block until Start is up or the window closes.
 void vevided_loop();
 
+// The clock the run tells a silent board by: milliseconds on a monotonic clock. An empty
+// function (the default) is the steady clock; tests set their own.
+void set_run_clock(std::function<std::int64_t()> clock);
+
 struct RunControls;
 
 // One pass's evaluation of the block vevided_loop has just read: means, gate, intensity,
-// spectrum, status and, unless the board reports a PW timing error, the display of its values.
-void evaluate_block(const RunControls &c);
+// spectrum, status and, when the status is timing green or CW, the display of its values.
+// Whether they were shown.
+bool evaluate_block(const RunControls &c);
 
 // Sizes the data source's signal window, the gate and magnitudes, the spectrum and the gate window
 // for data_factor blocks per window, as Start does before the first block.

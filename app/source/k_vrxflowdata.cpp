@@ -6,11 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numeric>
 #include <span>
-#include <thread>
 
 namespace {
 
@@ -152,8 +150,10 @@ void Tvrxdata::close(std::uint8_t cha)
         QVRX_Close(c.handle);
     }
     if (c.fraw) {
+        // A recording that holds no whole block (a full disk may leave just its size field)
+        // is no recording.
         const QFileInfo raw(c.fraw->fileName());
-        if (raw.exists() && raw.size() == 0) {
+        if (raw.exists() && raw.size() < qint64(sizeof(std::int32_t)) + datablock_size) {
             c.fraw->close();
             QFile::remove(raw.filePath());
         }
@@ -261,13 +261,14 @@ bool Tvrxdata::read_sim_block(std::uint8_t cha)
     o_channel &c = channel[cha];
     if (!c.fsim)
         c.fsim = std::make_unique<QFile>(simdat);
-    const bool ok = read_recording_block(c, last_error);
-    if (simslow) {
-        const double wait_us = replay_interval_us - (lz_timer.lz() - lmt);
-        if (wait_us > 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(std::llround(wait_us)));
-    }
-    return ok;
+    return read_recording_block(c, last_error);
+}
+
+double Tvrxdata::replay_wait_us()
+{
+    if (!sim || !simslow)
+        return 0;
+    return std::max(0.0, replay_interval_us - (lz_timer.lz() - lmt));
 }
 
 bool Tvrxdata::getdata(std::uint8_t cha)

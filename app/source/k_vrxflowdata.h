@@ -43,8 +43,12 @@ public:
     // choose_recording when it does not exist). False when nothing will come.
     bool start_data(std::uint8_t cha);
     void stop_data(std::uint8_t cha);
-    // One block into the channel's windows; false when no complete block came.
+    // One block into the channel's windows; false when no complete block came. A replay is
+    // read at once: the caller waits for replay_wait_us first.
     bool getdata(std::uint8_t cha);
+    // Microseconds until the replay's next block is due, replay_interval_us after the end of
+    // the last getdata; 0 when it is due, or when blocks are not paced (a board, or simslow off).
+    double replay_wait_us();
     void get_means(int cha, float *pmi, float *pmq, float *pmr);
     void sub_mean(int cha, float mi, float mq);
     void audio(int cha, bool an);

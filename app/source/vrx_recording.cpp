@@ -33,6 +33,25 @@ QString long_time_without_zone(const QLocale &locale)
     return kept.simplified();
 }
 
+// Writes all of data; false when the file took less. A write that stops short (a full disk, a
+// file-size limit) is continued, so that the call that fails leaves the system's reason in
+// the file's error string.
+bool write_all(QFile &file, const char *data, qint64 size)
+{
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = file.write(data + done, size - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+QString write_error(const QFile &file)
+{
+    return QStringLiteral("Cannot write recording %1: %2").arg(describe(file), file.errorString());
+}
+
 } // namespace
 
 QString recording_name(const QString &folder, const QDateTime &when, int channel,
@@ -71,9 +90,8 @@ bool append_raw_block(o_channel &channel, int size, QString &error)
         // Unbuffered, so that a failed write shows at once and can be undone.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             const auto field = qToLittleEndian<std::int32_t>(size);
-            if (file.write(reinterpret_cast<const char *>(&field), sizeof field) != sizeof field) {
-                error = QStringLiteral("Cannot write recording %1: %2")
-                            .arg(describe(file), file.errorString());
+            if (!write_all(file, reinterpret_cast<const char *>(&field), sizeof field)) {
+                error = write_error(file);
                 file.close();
                 QFile::remove(file.fileName());
                 return false;
@@ -85,9 +103,8 @@ bool append_raw_block(o_channel &channel, int size, QString &error)
         return false;
     }
     const qint64 end = file.pos();
-    if (file.write(reinterpret_cast<const char *>(channel.rawdat.data()), size) != size) {
-        error =
-            QStringLiteral("Cannot write recording %1: %2").arg(describe(file), file.errorString());
+    if (!write_all(file, reinterpret_cast<const char *>(channel.rawdat.data()), size)) {
+        error = write_error(file);
         file.resize(end);
         file.close();
         return false;

@@ -46,11 +46,27 @@ void Tf_errorinfo::FormShow()
              u"Warning: Signal Intensity is quite low, maybe increase of GAIN can help",
              u"or the the Fmax treshhold setting is too high (see PARAMS -> FFT)",
              u"",
+             u"W3: Blocks not shown: unknown timing state or PW/CW mode",
+             u"Warning: The blocks come, but their header gives a timing state (LED) other than "
+             u"0, 1 and 2, or a mode other than PW and CW, so no diagram or value is updated. "
+             u"The device, or the recording replayed, sends what this program does not know; a "
+             u"recording may hold no measurement at all.",
+             u"",
              u"E1: PW timing settings wrong (see also LED)",
              u"Error: burst length + 2µs  > Penetration depth",
              u"",
              u"E2: PW timing settings wrong (see also LED)",
              u"Error: Penetration depth + sample width > 48 µs",
+             u"",
+             u"E3: Cannot write recording (raw save)",
+             u"Error: The raw recording cannot take further blocks, for the reason shown (the "
+             u"disk is full, the file too large, the folder not writable). The blocks recorded "
+             u"so far are kept; the measurement goes on without recording.",
+             u"",
+             u"E4: No data from device",
+             u"Error: No block has come from the device for a second: it was unplugged, lost "
+             u"its power or stopped sending. Check the USB cable, then press Stop and Start. The "
+             u"blocks received so far are kept; the message goes when blocks come again.",
          })
         lines << QString::fromUtf16(line);
     ui.Memo1->setPlainText(lines.join(u'\n')); // replaces what the window showed before

@@ -1,32 +1,33 @@
 #pragma once
 
 #include <csignal>
+#include <stdexcept>
 #include <sys/resource.h>
 
-// While it lives, no file of this process grows beyond `bytes`: a write past the limit comes
-// back short, as on a full disk, instead of raising SIGXFSZ. Only the soft limit is lowered, so
-// the old one can be restored by any user.
+// While it lives, no file of this process grows beyond `bytes`, not even for root: the soft
+// file-size limit is lowered and SIGXFSZ ignored, so a write beyond it fails with EFBIG
+// ("File too large"). Both are restored at the end.
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t bytes) : old_handler(std::signal(SIGXFSZ, SIG_IGN))
+    explicit FileSizeLimit(rlim_t bytes) : old_handler_(std::signal(SIGXFSZ, SIG_IGN))
     {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limited = saved;
+        if (getrlimit(RLIMIT_FSIZE, &saved_) != 0)
+            throw std::runtime_error("getrlimit failed");
+        rlimit limited = saved_;
         limited.rlim_cur = bytes;
-        applied = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+        if (setrlimit(RLIMIT_FSIZE, &limited) != 0)
+            throw std::runtime_error("setrlimit failed");
     }
     ~FileSizeLimit()
     {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, old_handler);
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_handler_);
     }
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
-    bool applied = false; // whether the limit is in force
-
 private:
-    void (*old_handler)(int);
-    rlimit saved{};
+    void (*old_handler_)(int);
+    rlimit saved_{};
 };

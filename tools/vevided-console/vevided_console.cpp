@@ -5,7 +5,7 @@
 // the time and the fmean, fmax, intensity, pulse rate and RI of the last block shown ("-" when
 // none was shown in that second), the warning and error line whenever it changes, and at the
 // end how many blocks were read, shown and hidden by a PW timing error (E1/E2). Exits 0 when
-// the run went through and showed values.
+// the run went through and showed values, and the recording (with --raw-save) took every block.
 
 #include "headless_window.h"
 #include "k_vrxflowdata.h"
@@ -213,6 +213,10 @@ int main(int argc, char **argv)
     for (const QString &message : window.shown)
         err() << "vevided-console: " << one_line(message) << '\n';
     int status = window.shown.empty() ? 0 : 1;
+    if (!source.raw_error.isEmpty()) { // told in the message line while running
+        err() << "vevided-console: " << one_line(source.raw_error) << '\n';
+        status = 1;
+    }
     const std::uint64_t read = source.channel.empty() ? 0 : source.channel[0].blockcount;
     const std::uint64_t hidden = window.blocks_evaluated - window.blocks_shown;
     if (started)

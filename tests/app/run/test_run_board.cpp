@@ -3,8 +3,14 @@
 #include "board_bus.h"
 #include "flow_sample_source.h"
 #include "run_test_support.h"
+#include "u_messages.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -141,6 +147,101 @@ TEST_F(BoardRun, UnplugMidRunKeepsTheLoopAndTheRecording)
     expect_board_blocks_recorded(vrxdata->channel[0].fraw->fileName(), sent);
 }
 
+// The run's clock moves only when the test says so: by silent_step(n) ms in the n-th pass
+// that got no block. For each pass the test keeps whether a block came and whether the line
+// then told of no data (seen at the next pump).
+class SilentBoardRun : public BoardRun
+{
+protected:
+    void SetUp() override
+    {
+        BoardRun::SetUp();
+        set_run_clock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        set_run_clock(nullptr);
+        BoardRun::TearDown();
+    }
+
+    struct Pass
+    {
+        bool block_came;
+        bool told;
+    };
+
+    // Pumps go on until `until` holds for the passes so far.
+    void run(const std::function<std::int64_t(int)> &silent_step,
+             const std::function<bool()> &until)
+    {
+        window.on_pump = [&, last = std::uint64_t(0), silent = 0,
+                          previous = std::optional<bool>()]() mutable {
+            if (previous)
+                passes.push_back({*previous, messages[no_data_message - 1].an});
+            const std::uint64_t count = vrxdata->channel[0].blockcount;
+            previous = count != last;
+            last = count;
+            if (!*previous)
+                now += silent_step(++silent);
+            if (until())
+                window.release_start();
+        };
+        window.press_start();
+    }
+
+    std::vector<bool> told(bool block_came) const
+    {
+        std::vector<bool> result;
+        for (const Pass &p : passes)
+            if (p.block_came == block_came)
+                result.push_back(p.told);
+        return result;
+    }
+
+    std::int64_t now = 0;
+    std::vector<Pass> passes;
+};
+
+TEST_F(SilentBoardRun, ABoardLostMidRunIsToldAfterASecondWithoutBlocks)
+{
+    BoardFaults faults;
+    faults.unplug_at_block = 30;
+    plug(faults);
+    window.settings.b_rawsave = true;
+    run([](int silent) { return silent == 1 ? 999 : 1; }, [&] { return told(false).size() == 3; });
+    EXPECT_EQ(told(false), std::vector<bool>({false, true, true})); // at 999, 1000 and 1001 ms
+    ASSERT_FALSE(told(true).empty());
+    EXPECT_EQ(told(true), std::vector<bool>(told(true).size(), false));
+    EXPECT_EQ(window.message_line(), QString()); // the run's end clears the line
+    EXPECT_EQ(messages[no_data_message - 1].txt, QStringLiteral("E4: No data from device"));
+    EXPECT_TRUE(window.shown.empty());
+    expect_board_blocks_recorded(vrxdata->channel[0].fraw->fileName(),
+                                 vrxdata->channel[0].blockcount);
+}
+
+TEST_F(SilentBoardRun, TheMessageGoesWhenBlocksComeAgain)
+{
+    BoardFaults faults;
+    faults.paused_block = 25; // the board holds the rest of this block back for a while
+    faults.pause_duration = std::chrono::milliseconds(1500);
+    plug(faults);
+    const auto after_silence = [this] {
+        const auto first_silent =
+            std::find_if(passes.begin(), passes.end(), [](const Pass &p) { return !p.block_came; });
+        return std::vector<Pass>(first_silent, passes.end());
+    };
+    run([](int) { return 1000; },
+        [&] { return told(false).size() >= 1 && told(true).size() >= 30; });
+    const std::vector<Pass> later = after_silence();
+    ASSERT_FALSE(later.empty());
+    EXPECT_TRUE(later.front().told); // a second without a block
+    const auto again =
+        std::find_if(later.begin(), later.end(), [](const Pass &p) { return p.block_came; });
+    ASSERT_NE(again, later.end());
+    for (auto p = again; p != later.end(); ++p)
+        EXPECT_FALSE(p->told) << "pass " << (p - later.begin());
+}
+
 TEST_F(BoardRun, BoardThatWillNotConnectLeadsToTheSimulationOffer)
 {
     BoardFaults faults;
@@ -186,7 +287,7 @@ TEST_F(BoardRun, TimingErrorHidesTheResultsButBlocksAreStillRecorded)
     expect_board_blocks_recorded(vrxdata->channel[0].fraw->fileName(), sent);
 }
 
-TEST_F(BoardRun, RecordingThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn)
+TEST_F(BoardRun, RecordingThatCannotBeWrittenIsToldInTheMessageLineAndTheRunGoesOn)
 {
     plug();
     QFile blocker(dir.filePath(QStringLiteral("plainfile")));
@@ -194,10 +295,16 @@ TEST_F(BoardRun, RecordingThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn)
     blocker.close();
     vrxdata->data_folder = blocker.fileName(); // a file where the data folder should be
     window.settings.b_rawsave = true;
-    stop_after(15);
+    QString line;
+    window.on_pump = [&, count = 0]() mutable {
+        line = window.message_line();
+        if (++count == 15)
+            window.release_start();
+    };
     window.press_start();
     EXPECT_EQ(window.blocks_shown, 15u);
-    ASSERT_EQ(window.shown.size(), 1u);
-    EXPECT_TRUE(window.shown[0].contains(QLatin1String("plainfile")))
-        << window.shown[0].toStdString();
+    EXPECT_TRUE(window.shown.empty());
+    EXPECT_TRUE(line.startsWith(QLatin1String("E3: Cannot create recording ")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(QLatin1String("plainfile"))) << line.toStdString();
 }

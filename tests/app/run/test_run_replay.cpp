@@ -3,7 +3,13 @@
 #include "flowsignal.h"
 #include "run_test_support.h"
 
+#include "u_messages.h"
+#include "vrx_block.h"
+
 #include <QFile>
+#include <QTimer>
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -237,4 +243,96 @@ TEST_F(ReplayRun, EveryDataFactorRuns)
         EXPECT_EQ(gate_win.size(), std::size_t(vrxdata->datanz)) << fak;
         EXPECT_EQ(mag_after.size(), std::size_t(vrxdata->datanz)) << fak;
     }
+}
+
+TEST_F(ReplayRun, BlocksThatCannotBeShownAreToldWhy)
+{
+    // Blocks of the synthetic flow with their timing state and mode bytes set, or nothing but
+    // random bytes under the size field.
+    struct Case
+    {
+        const char *what;
+        std::function<void(std::uint32_t, std::vector<char> &)> block;
+        const char *line; // the warning and error line, after W1
+        bool some_shown;
+    };
+    const FlowSignal signal;
+    const auto flow = [&signal](int timing, int mode) {
+        return [&signal, timing, mode](std::uint32_t n, std::vector<char> &block) {
+            const FlowBlock b = signal.block(n);
+            block.assign(b.begin(), b.end());
+            block[header_byte::timing_state] = char(timing);
+            block[header_byte::transceiver_mode] = char(mode);
+        };
+    };
+    std::mt19937 random(22);
+    const Case cases[] = {
+        {"timing state 200", flow(200, 0),
+         "W3: Blocks not shown: unknown timing state or PW/CW mode", false},
+        {"mode 5 and timing error 1", flow(1, 5),
+         "W3: Blocks not shown: unknown timing state or PW/CW mode", false},
+        {"random bytes",
+         [&random](std::uint32_t, std::vector<char> &block) {
+             block.resize(datablock_size);
+             for (char &byte : block)
+                 byte = char(random());
+         },
+         "W3: Blocks not shown: unknown timing state or PW/CW mode", false},
+        {"timing error 1 in PW", flow(1, 0), "E1: PW timing settings wrong (see LED)", false},
+        {"timing state 200 in CW", flow(200, 1), "", true},
+        {"mode 5 and timing green", flow(0, 5), "", true},
+    };
+    for (const Case &c : cases) {
+        const QString name = dir.filePath(QString::fromLatin1(c.what));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x40\x18\x00\x00", 4));
+        std::vector<char> block;
+        for (std::uint32_t n = 0; n < 40; ++n) {
+            c.block(n, block);
+            file.write(block.data(), qint64(block.size()));
+        }
+        file.close();
+        window.blocks_shown = 0;
+        window.settings.rg_source = 1;
+        window.settings.sv_simul = name;
+        QStringList lines;
+        window.on_pump = [&, count = 0]() mutable {
+            lines << window.message_line();
+            if (++count == 20)
+                window.release_start();
+        };
+        window.press_start();
+        const QString expected =
+            QStringLiteral("W1: Data Simulation") +
+            (*c.line ? QStringLiteral("\r") + QString::fromLatin1(c.line) : QString());
+        // The line as the first evaluated block left it, and as the last one did.
+        ASSERT_EQ(lines.size(), 20) << c.what;
+        EXPECT_EQ(lines[1], expected) << c.what;
+        EXPECT_EQ(lines.back(), expected) << c.what;
+        EXPECT_EQ(window.blocks_shown > 0, c.some_shown) << c.what;
+    }
+}
+
+TEST_F(ReplayRun, WindowEventsAreHandledWhileTheReplayWaitsForItsNextBlock)
+{
+    vrxdata->simslow = true; // one block per 50 ms
+    window.settings.rg_source = 1;
+    std::vector<std::uint64_t> shown_at, handled_at;
+    QObject context;
+    // An event due 10 ms after each shown block, well before the next is due.
+    window.on_values = [&] {
+        shown_at.push_back(vrxdata->channel[0].blockcount);
+        QTimer::singleShot(10, &context, [&] {
+            handled_at.push_back(vrxdata->channel[0].blockcount);
+            if (handled_at.size() == 10)
+                window.release_start(); // Stop while the run waits
+        });
+    };
+    window.press_start();
+    ASSERT_GE(shown_at.size(), 10u);
+    EXPECT_EQ(handled_at, std::vector<std::uint64_t>(shown_at.begin(), shown_at.begin() + 10));
+    EXPECT_EQ(shown_at.size(), 10u);
+    EXPECT_EQ(vrxdata->channel[0].blockcount, shown_at[9]); // nothing read after Stop
+    EXPECT_FALSE(measuring);
 }

@@ -1,3 +1,4 @@
+#include "file_size_limit.h"
 #include "o_channel.h"
 #include "source_test_support.h"
 #include "vrx_recording.h"
@@ -157,4 +158,37 @@ TEST(RecordingWrite, ReportsAFolderThatCannotBeMade)
     QString error;
     EXPECT_FALSE(append_raw_block(channel, datablock_size, error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(RecordingWrite, AFullDiskNamesTheSystemsReasonAndKeepsWholeBlocks)
+{
+    QTemporaryDir dir;
+    o_channel channel;
+    const QString name = dir.filePath(QStringLiteral("run_0.vrxraw"));
+    channel.fraw = std::make_unique<QFile>(name);
+    QByteArray expected("\x40\x18\x00\x00", 4);
+    QString error;
+    {
+        // Room for the size field, two blocks and part of a third: that write stops short.
+        const FileSizeLimit limit(4 + 2 * datablock_size + 1000);
+        for (std::uint32_t n = 0; n < 2; ++n) {
+            channel.rawdat = test_block(n, std::uint16_t(n));
+            ASSERT_TRUE(append_raw_block(channel, datablock_size, error)) << error.toStdString();
+            expected.append(reinterpret_cast<const char *>(channel.rawdat.data()), datablock_size);
+        }
+        channel.rawdat = test_block(2);
+        EXPECT_FALSE(append_raw_block(channel, datablock_size, error));
+    }
+    EXPECT_TRUE(error.endsWith(QLatin1String(": File too large"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(name))) << error.toStdString();
+    EXPECT_FALSE(channel.fraw->isOpen());
+    EXPECT_EQ(file_bytes(name), expected);
+
+    // A device that takes nothing at all.
+    o_channel full;
+    full.fraw = std::make_unique<QFile>(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.fraw->open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    full.rawdat = test_block(1);
+    EXPECT_FALSE(append_raw_block(full, datablock_size, error));
+    EXPECT_TRUE(error.endsWith(QLatin1String(": No space left on device"))) << error.toStdString();
 }

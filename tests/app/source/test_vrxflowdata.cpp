@@ -3,6 +3,8 @@
 #include "k_vrxflowdata.h"
 #include "source_test_support.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -243,5 +245,27 @@ TEST(SoundFrame, CarriesTheStateInBytesTenToThirteen)
         expected[10] = expected[11] = expected[12] = expected[13] = on ? 1 : 0;
         expected[63] = 0xFD;
         EXPECT_EQ(sound_frame(on), expected);
+    }
+}
+
+TEST_F(DataSourceTest, StopRemovesARecordingWithoutAWholeBlock)
+{
+    struct Case
+    {
+        qint64 size;
+        bool kept;
+    };
+    for (const Case c : {Case{0, false}, Case{4, false}, Case{4 + datablock_size - 1, false},
+                         Case{4 + datablock_size, true}}) {
+        vrx.reset(1);
+        const QString name = vrx.channel[0].fraw->fileName();
+        ASSERT_TRUE(QDir().mkpath(vrx.data_folder));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(c.size, 'x'));
+        file.close();
+        vrx.stop_data(0);
+        EXPECT_EQ(QFileInfo::exists(name), c.kept) << c.size;
+        QFile::remove(name);
     }
 }

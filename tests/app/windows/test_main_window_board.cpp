@@ -3,10 +3,12 @@
 #include "flow_sample_source.h"
 
 #include "board_bus.h"
+#include "file_size_limit.h"
 #include "main_window_fixture.h"
 #include "ufr_diaf.h"
 #include "vrx_block.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -175,6 +177,50 @@ TEST_F(MainWindowBoardTest, AFailingDisplayEndsTheRunAndKeepsTheRecording)
         run_until(w, [] { return blocks() >= 15; });
         EXPECT_GE(blocks(), 15u);
         EXPECT_EQ(boxes->boxes.size(), 1u);
+    });
+}
+
+TEST_F(MainWindowBoardTest, AFullDiskIsToldInTheMessageLineWhileTheRunGoesOn)
+{
+    board().set_time_scale(1.0); // the board's own pace: a loaded machine loses no block
+    start([&](Tf_main &w) {
+        w.ui.rg_source->setItemIndex(0);
+        w.ui.b_rawsave->set_Down(true);
+        QString line;
+        bool lost_while_shown = false;
+        QString first;
+        {
+            const FileSizeLimit limit(4 + 20 * datablock_size + 1000); // room for 20 blocks
+            run_until(w, [&] {
+                if (w.ui.l_message->isVisible()) {
+                    line = w.ui.l_message->text();
+                    lost_while_shown = lost_while_shown || vrxdata->channel[0].lostblocks != 0;
+                }
+                return blocks() >= 20 + 30;
+            });
+            first = vrxdata->channel[0].fraw->fileName();
+        }
+        EXPECT_TRUE(dialogs->boxes.empty());
+        EXPECT_TRUE(line.startsWith(QLatin1String("E3: Cannot write recording ")))
+            << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QLatin1String(": File too large"))) << line.toStdString();
+        EXPECT_FALSE(lost_while_shown);
+        EXPECT_EQ(vrxdata->channel[0].lostblocks, 0u);
+        expect_board_blocks_recorded(first, 20);
+
+        // Started again on the full disk: the size field fits, no block does.
+        QString second;
+        {
+            const FileSizeLimit limit(1000);
+            run_until(w, [&] { return blocks() >= 15; });
+            second = vrxdata->channel[0].fraw->fileName();
+        }
+        EXPECT_NE(second, first);
+        EXPECT_FALSE(QFileInfo::exists(second));
+        const QStringList recordings =
+            QDir(QFileInfo(first).path()).entryList({QStringLiteral("*.vrxraw")});
+        EXPECT_EQ(recordings.size(), 2) << recordings.join(u' ').toStdString(); // and flowdemo
+        EXPECT_TRUE(recordings.contains(QFileInfo(first).fileName()));
     });
 }
 

@@ -214,7 +214,6 @@ TEST_F(PresetTest, ASaveCutOffOnTheDiskKeepsTheOldPreset)
             // Room for half the preset: the windows' store, written first, is as large, so
             // the save is cut there or in the preset itself.
             const FileSizeLimit limit(QFileInfo(conf("whole.ini")).size() / 2);
-            ASSERT_TRUE(limit.applied);
             dialogs->answer_file(conf("old"));
             click(w.ui.b_presave);
         }

@@ -282,7 +282,6 @@ TEST_F(OregTest, PendingFileCutOffOnTheDiskIsAppliedAtTheNextStart)
     make_read_only(root.filePath("prog"));
     {
         const FileSizeLimit limit(1000);
-        ASSERT_TRUE(limit.applied);
         tool.init();
     }
     EXPECT_EQ(tool.ininame, user + "/meter.ini");
