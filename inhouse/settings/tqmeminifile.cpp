@@ -62,9 +62,14 @@ TQmeminifile::TQmeminifile(const QString &FileName) : file_name(FileName)
 // are read as Latin-1, so that the write-back keeps every character.
 QString TQmeminifile::decode(const QByteArray &bytes)
 {
+    // A byte-order mark is no text in either encoding: read as Latin-1 it would hide the first
+    // section header.
+    const QByteArrayView body = QByteArrayView(bytes).startsWith("\xEF\xBB\xBF")
+                                    ? QByteArrayView(bytes).sliced(3)
+                                    : QByteArrayView(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    const QString text = utf8(body);
+    return utf8.hasError() ? QString::fromLatin1(body) : text;
 }
 
 void TQmeminifile::parse(const QString &content)

@@ -15,7 +15,8 @@ class TQmeminifile
 public:
     // A missing file gives an empty store. So does a file that exists but cannot be read; that
     // store never writes back (flush() is false), so the file is left as it is. Text that is
-    // not valid UTF-8 is read as Latin-1; the write-back is UTF-8.
+    // not valid UTF-8 is read as Latin-1, a leading byte-order mark dropped in either case; the
+    // write-back is UTF-8.
     explicit TQmeminifile(const QString &FileName);
 
     // False when the file exists but could not be read.

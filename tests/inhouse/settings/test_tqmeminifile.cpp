@@ -147,6 +147,37 @@ TEST(TQmeminifile, EightBitFilesAreReadAsLatin1AndWrittenBackAsUtf8)
     }
 }
 
+// A byte-order mark is dropped in either decoding, so the first section keeps its keys.
+TEST(TQmeminifile, ByteOrderMarkIsNoPartOfTheFirstSection)
+{
+    const struct
+    {
+        QByteArray bytes;
+        const char *x; // UTF-8
+    } cases[] = {
+        {QByteArray::fromHex("EFBBBF5B47656E6572616C5D0A6B3D310A5B625D0A783DE90A"), "é"}, // Latin-1
+        {"\xEF\xBB\xBF[General]\nk=1\n[b]\nx=\xC3\xA9\n", "é"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        QTemporaryDir dir;
+        const QString name = dir.filePath("s.ini");
+        {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        TQmeminifile ini(name);
+        EXPECT_EQ(ini.ReadSections(), QStringList({"General", "b"}));
+        EXPECT_EQ(ini.ReadInteger("General", "k", 0), 1);
+        EXPECT_EQ(ini.ReadString("b", "x", ""), QString::fromUtf8(c.x));
+        ASSERT_TRUE(ini.flush());
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "[General]\nk=1\n\n[b]\nx=\xC3\xA9\n\n");
+    }
+}
+
 // Names match as a case-insensitive comparison matches them, beyond ASCII too.
 TEST(TQmeminifile, NamesMatchWithoutRegardToCaseInAnyScript)
 {
