@@ -181,21 +181,25 @@ parsed parse(QXmlStreamReader &reader)
         }
         case QXmlStreamReader::Characters:
             if (current) {
-                const QString t = reader.text().toString();
-                current->set_text(current->text() + t);
+                // Pieces are appended in place: an element may hold very many of them.
+                const QStringView t = reader.text();
+                current->append_text(t);
                 xs_node *last = cdata_run ? current->children().back().get() : nullptr;
                 if (reader.isCDATA()) {
-                    if (last)
-                        last->set_text(last->text() + pending_blanks + t);
-                    else
-                        current->append_child(QString(), xs_node::cdata)->set_text(t);
+                    if (last) {
+                        last->append_text(pending_blanks);
+                        last->append_text(t);
+                    } else {
+                        current->append_child(QString(), xs_node::cdata)->set_text(t.toString());
+                    }
                     pending_blanks.clear();
                     cdata_run = true;
                 } else if (last) {
                     if (reader.isWhitespace()) {
                         pending_blanks += t;
                     } else {
-                        last->set_text(last->text() + pending_blanks + t);
+                        last->append_text(pending_blanks);
+                        last->append_text(t);
                         pending_blanks.clear();
                     }
                 }

@@ -34,6 +34,7 @@ public:
     // The text of an element without element children, or of a CDATA section.
     QString text() const { return text_; }
     void set_text(const QString &text) { text_ = text; }
+    void append_text(QStringView text) { text_ += text; }
 
     const std::vector<std::unique_ptr<xs_node>> &children() const { return children_; }
     xs_node *append_child(const QString &name, kind_type kind = element);
