@@ -41,6 +41,11 @@ public:
     xs_node *first_child(const QString &name) const; // elements only
     xs_node *next_sibling() const;
     void remove_child(const xs_node *child);
+    // Removes, in one pass, every child for which drop(child) is true.
+    template <typename Drop> void remove_children_if(Drop drop)
+    {
+        std::erase_if(children_, [&drop](const std::unique_ptr<xs_node> &c) { return drop(*c); });
+    }
     void clear_children();
 
 private:
