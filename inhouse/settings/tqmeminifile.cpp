@@ -72,6 +72,7 @@ QString TQmeminifile::decode(const QByteArray &bytes)
     return utf8.hasError() ? QString::fromLatin1(body) : text;
 }
 
+// Fills the fresh store of the constructor.
 void TQmeminifile::parse(const QString &content)
 {
     std::optional<std::size_t> current;
@@ -88,8 +89,24 @@ void TQmeminifile::parse(const QString &content)
         const qsizetype eq = line.indexOf(u'=');
         const QStringView key = eq < 0 ? line : line.first(eq).trimmed();
         const QStringView value = eq < 0 ? QStringView() : line.sliced(eq + 1).trimmed();
-        // the last of repeated keys wins
-        set_value(sections[*current], key.toString(), value.toString());
+        sections[*current].entries.push_back({key.toString(), value.toString()});
+    }
+    // Indexed once each section's size is known, which spares the index its growth: the first
+    // of repeated keys keeps its place, the last one's value wins.
+    for (section &s : sections) {
+        s.keys.reserve(s.entries.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < s.entries.size(); ++i) {
+            const auto [it, added] = s.keys.try_emplace(name_key(s.entries[i].key), kept);
+            if (!added) {
+                s.entries[it->second].value = std::move(s.entries[i].value);
+                continue;
+            }
+            if (kept != i)
+                s.entries[kept] = std::move(s.entries[i]);
+            ++kept;
+        }
+        s.entries.resize(kept);
     }
 }
 
@@ -102,12 +119,10 @@ const TQmeminifile::section *TQmeminifile::find_section(const QString &name) con
 // The position of the section, added at the end when it is missing.
 std::size_t TQmeminifile::section_for_write(const QString &name)
 {
-    const QString key = name_key(name);
-    if (const auto it = section_positions.find(key); it != section_positions.end())
-        return it->second;
-    section_positions.emplace(key, sections.size());
-    sections.push_back({name, {}, {}});
-    return sections.size() - 1;
+    const auto [it, added] = section_positions.try_emplace(name_key(name), sections.size());
+    if (added)
+        sections.push_back({name, {}, {}});
+    return it->second;
 }
 
 const TQmeminifile::entry *TQmeminifile::find_entry(const QString &Section,
@@ -123,13 +138,11 @@ const TQmeminifile::entry *TQmeminifile::find_entry(const QString &Section,
 // The key keeps the spelling it was first written with.
 void TQmeminifile::set_value(section &s, const QString &key, const QString &value)
 {
-    const QString folded = name_key(key);
-    if (const auto it = s.keys.find(folded); it != s.keys.end()) {
+    const auto [it, added] = s.keys.try_emplace(name_key(key), s.entries.size());
+    if (added)
+        s.entries.push_back({key, value});
+    else
         s.entries[it->second].value = value;
-        return;
-    }
-    s.keys.emplace(folded, s.entries.size());
-    s.entries.push_back({key, value});
 }
 
 QString TQmeminifile::ReadString(const QString &Section, const QString &Ident,

@@ -46,6 +46,11 @@ TEST(TQmeminifile, ReadsTheIniLayoutWithoutRegardToCase)
     EXPECT_EQ(ini.ReadSections(), QStringList({"f_main", "Odd [x]"}));
     EXPECT_FALSE(ini.ValueExists("f_main", "stray"));
     EXPECT_EQ(ini.ReadString("none", "x", "dflt"), "dflt");
+
+    // A repeated key keeps the place of its first line and the value of its last.
+    TQmeminifile repeated(write_file(dir, "[s]\nx=1\nX=2\ny=3\nx=4\nz=5\n[t]\nw=6\n[S]\ny=7\n"));
+    EXPECT_EQ(repeated.ReadSection("s"), QStringList({"x", "y", "z"}));
+    EXPECT_EQ(repeated.text(), "[s]\nx=4\ny=7\nz=5\n\n[t]\nw=6\n\n");
 }
 
 TEST(TQmeminifile, IntegersAndBooleansFallBackOnGarbage)
