@@ -92,19 +92,14 @@ void keep_integer_properties(xs_node *root)
     while (!pending.empty()) {
         xs_node *node = pending.back();
         pending.pop_back();
-        std::vector<const xs_node *> drop;
-        for (const auto &child : node->children()) {
-            if (child->kind() != xs_node::element)
-                continue;
-            if (child->name() == QLatin1String("property") &&
-                child->attribute(QStringLiteral("type"))
-                        .compare(QLatin1String("Integer"), Qt::CaseInsensitive) != 0)
-                drop.push_back(child.get());
-            else
+        node->remove_children_if([](const xs_node &child) {
+            return child.kind() == xs_node::element && child.name() == QLatin1String("property") &&
+                   child.attribute(QStringLiteral("type"))
+                           .compare(QLatin1String("Integer"), Qt::CaseInsensitive) != 0;
+        });
+        for (const auto &child : node->children())
+            if (child->kind() == xs_node::element)
                 pending.push_back(child.get());
-        }
-        for (const xs_node *n : drop)
-            node->remove_child(n);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -193,12 +194,14 @@ void Tev::setborder(int value)
 
 void Tev::setanzstellen(int value)
 {
-    fanzstellen = value;
+    fanzstellen = std::clamp(value, min_anzstellen, max_anzstellen);
     refresh_it();
 }
 
 void Tev::setvalmin(double value)
 {
+    if (!std::isfinite(value))
+        return;
     fmin = value;
     if (fvalue < fmin)
         fvalue = fmin;
@@ -206,6 +209,8 @@ void Tev::setvalmin(double value)
 
 void Tev::setvalmax(double value)
 {
+    if (!std::isfinite(value))
+        return;
     fmax = value;
     if (fvalue > fmax)
         fvalue = fmax;

@@ -66,8 +66,13 @@ public:
     void setproz(int value); // ignored from 95 on
     int border() const { return fborder; }
     void setborder(int value);
+    // Kept within what a double can show: exponent form with at most the 17 significant digits
+    // it holds, fixed form with at most the 18 decimals the display writes.
+    static constexpr int min_anzstellen = -16;
+    static constexpr int max_anzstellen = 18;
     int anzstellen() const { return fanzstellen; }
     void setanzstellen(int value);
+    // A non-finite limit does nothing.
     double valmin() const { return fmin; }
     void setvalmin(double value);
     double valmax() const { return fmax; }

@@ -197,7 +197,8 @@ void TFautoform::switch_menu(bool an, QMenuBar *mainmenu)
     }
     QMenuBar *shown = an ? mainmenu : fleer_menu;
     QMenuBar *hidden = an ? fleer_menu : mainmenu;
-    if (!shown || !hidden)
+    // Switching on what is already on leaves it where it is.
+    if (!shown || !hidden || (!shown->isHidden() && hidden->isHidden()))
         return;
     // The bar that goes takes its place and its shortcuts along (hidden and disabled).
     if (layout() && layout()->menuBar() == hidden)

@@ -293,7 +293,8 @@ void TFlatPanel::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TFlatPanel::drag_over(QDragMoveEvent *event, TDragState state)
 {
-    bool accept = false;
+    // A handler takes the drop unless it refuses it; without one, nothing is dropped here.
+    bool accept = static_cast<bool>(OnDragOver);
     const QPoint at = event->position().toPoint();
     fire(OnDragOver, this, event->source(), at.x(), at.y(), state, accept);
     event->setAccepted(accept);
@@ -311,7 +312,7 @@ void TFlatPanel::dragMoveEvent(QDragMoveEvent *event)
 
 void TFlatPanel::dragLeaveEvent(QDragLeaveEvent *)
 {
-    bool accept = false;
+    bool accept = true; // asked as a move is, though nothing is dropped after a leave
     const QPoint at = mapFromGlobal(QCursor::pos());
     fire(OnDragOver, this, nullptr, at.x(), at.y(), dsDragLeave, accept);
 }

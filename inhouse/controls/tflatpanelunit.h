@@ -17,8 +17,9 @@ enum TDragState
     dsDragLeave,
     dsDragMove
 };
-// A drag over the control: the handler sets accept to take a drop there. source is the control
-// the drag started from (null when it came from outside the program).
+// A drag over the control: accept starts true, and the handler clears it to refuse a drop
+// there (without a handler no drop is taken). source is the control the drag started from
+// (null when it came from outside the program).
 using TDragOverEvent = std::function<void(QObject *sender, QObject *source, int x, int y,
                                           TDragState state, bool &accept)>;
 using TDragDropEvent = std::function<void(QObject *sender, QObject *source, int x, int y)>;

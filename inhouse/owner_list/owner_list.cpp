@@ -50,6 +50,17 @@ void store_owner(QObject *component, QObject *owner)
     component->setProperty(owner_key, QVariant::fromValue(QPointer<QObject>(owner)));
 }
 
+// A destroyed component leaves its owner's list, so that an owner outliving many components
+// (the application with every window ever made) keeps no entry for each.
+void forget_when_destroyed(QObject *component, QObject *owner)
+{
+    QObject::connect(component, &QObject::destroyed, owner, [owner, component] {
+        ComponentList list = stored_components(owner);
+        if (list.removeIf([component](const QPointer<QObject> &c) { return !c || c == component; }))
+            store_components(owner, list);
+    });
+}
+
 [[noreturn]] void refuse_name(const QObject *owner, const QString &name)
 {
     throw std::invalid_argument("component name \"" + name.toStdString() +
@@ -114,8 +125,12 @@ void record_owned_components(QObject *owner)
         names.insert(key);
     }
 
-    for (const QPointer<QObject> &c : components)
+    const ComponentList before = stored_components(owner);
+    for (const QPointer<QObject> &c : components) {
         store_owner(c, owner);
+        if (!before.contains(c))
+            forget_when_destroyed(c, owner);
+    }
     store_components(owner, components);
 }
 
@@ -139,6 +154,7 @@ void set_component_owner(QObject *component, QObject *owner)
     ComponentList list = stored_components(owner);
     list.append(component);
     store_components(owner, list);
+    forget_when_destroyed(component, owner);
 }
 
 QList<QObject *> owned_components(const QObject *owner)

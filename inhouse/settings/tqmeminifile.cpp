@@ -6,17 +6,29 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringTokenizer>
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
 
 namespace {
 
-bool same_name(const QString &a, const QString &b)
+// Two names are the same when they compare equal without regard to case; their case-folded
+// forms are then equal too, so the folded form keys the indexes.
+QString name_key(const QString &name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toCaseFolded();
+}
+
+// Positions of the names in `items` (each with a `name_of`), after an erase moved them.
+template <typename Index, typename Items, typename NameOf>
+Index positions(const Items &items, NameOf name_of)
+{
+    Index index;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        index.emplace(name_key(name_of(items[i])), i);
+    return index;
 }
 
 // A value is one line of the file; a line break inside it would start a new key.
@@ -50,52 +62,67 @@ TQmeminifile::TQmeminifile(const QString &FileName) : file_name(FileName)
 // are read as Latin-1, so that the write-back keeps every character.
 QString TQmeminifile::decode(const QByteArray &bytes)
 {
+    // A byte-order mark is no text in either encoding: read as Latin-1 it would hide the first
+    // section header.
+    const QByteArrayView body = QByteArrayView(bytes).startsWith("\xEF\xBB\xBF")
+                                    ? QByteArrayView(bytes).sliced(3)
+                                    : QByteArrayView(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+    const QString text = utf8(body);
+    return utf8.hasError() ? QString::fromLatin1(body) : text;
 }
 
+// Fills the fresh store of the constructor.
 void TQmeminifile::parse(const QString &content)
 {
-    section *current = nullptr;
-    const auto lines = content.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+    std::optional<std::size_t> current;
+    for (const QStringView raw : QStringTokenizer(content, u'\n')) {
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            current = &section_for_write(line.mid(1, line.size() - 2).trimmed());
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            current = section_for_write(line.sliced(1, line.size() - 2).trimmed().toString());
             continue;
         }
         if (!current)
             continue; // keys before the first section belong to none
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        const QString key = eq < 0 ? line : line.left(eq).trimmed();
-        const QString value = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
-        auto it = std::find_if(current->entries.begin(), current->entries.end(),
-                               [&](const entry &e) { return same_name(e.key, key); });
-        if (it == current->entries.end())
-            current->entries.push_back({key, value});
-        else
-            it->value = value; // the last of repeated keys wins
+        const qsizetype eq = line.indexOf(u'=');
+        const QStringView key = eq < 0 ? line : line.first(eq).trimmed();
+        const QStringView value = eq < 0 ? QStringView() : line.sliced(eq + 1).trimmed();
+        sections[*current].entries.push_back({key.toString(), value.toString()});
+    }
+    // Indexed once each section's size is known, which spares the index its growth: the first
+    // of repeated keys keeps its place, the last one's value wins.
+    for (section &s : sections) {
+        s.keys.reserve(s.entries.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < s.entries.size(); ++i) {
+            const auto [it, added] = s.keys.try_emplace(name_key(s.entries[i].key), kept);
+            if (!added) {
+                s.entries[it->second].value = std::move(s.entries[i].value);
+                continue;
+            }
+            if (kept != i)
+                s.entries[kept] = std::move(s.entries[i]);
+            ++kept;
+        }
+        s.entries.resize(kept);
     }
 }
 
 const TQmeminifile::section *TQmeminifile::find_section(const QString &name) const
 {
-    for (const section &s : sections)
-        if (same_name(s.name, name))
-            return &s;
-    return nullptr;
+    const auto it = section_positions.find(name_key(name));
+    return it == section_positions.end() ? nullptr : &sections[it->second];
 }
 
-TQmeminifile::section &TQmeminifile::section_for_write(const QString &name)
+// The position of the section, added at the end when it is missing.
+std::size_t TQmeminifile::section_for_write(const QString &name)
 {
-    for (section &s : sections)
-        if (same_name(s.name, name))
-            return s;
-    sections.push_back({name, {}});
-    return sections.back();
+    const auto [it, added] = section_positions.try_emplace(name_key(name), sections.size());
+    if (added)
+        sections.push_back({name, {}, {}});
+    return it->second;
 }
 
 const TQmeminifile::entry *TQmeminifile::find_entry(const QString &Section,
@@ -104,10 +131,18 @@ const TQmeminifile::entry *TQmeminifile::find_entry(const QString &Section,
     const section *s = find_section(Section);
     if (!s)
         return nullptr;
-    for (const entry &e : s->entries)
-        if (same_name(e.key, Ident))
-            return &e;
-    return nullptr;
+    const auto it = s->keys.find(name_key(Ident));
+    return it == s->keys.end() ? nullptr : &s->entries[it->second];
+}
+
+// The key keeps the spelling it was first written with.
+void TQmeminifile::set_value(section &s, const QString &key, const QString &value)
+{
+    const auto [it, added] = s.keys.try_emplace(name_key(key), s.entries.size());
+    if (added)
+        s.entries.push_back({key, value});
+    else
+        s.entries[it->second].value = value;
 }
 
 QString TQmeminifile::ReadString(const QString &Section, const QString &Ident,
@@ -161,14 +196,7 @@ std::optional<double> TQmeminifile::largest_written(const QString &text)
 
 void TQmeminifile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
 {
-    section &s = section_for_write(Section);
-    for (entry &e : s.entries) {
-        if (same_name(e.key, Ident)) {
-            e.value = one_line(Value);
-            return;
-        }
-    }
-    s.entries.push_back({Ident, one_line(Value)});
+    set_value(sections[section_for_write(Section)], Ident, one_line(Value));
 }
 
 void TQmeminifile::WriteInteger(const QString &Section, const QString &Ident, int Value)
@@ -242,14 +270,24 @@ QStringList TQmeminifile::ReadSection(const QString &Section) const
 
 void TQmeminifile::EraseSection(const QString &Section)
 {
-    std::erase_if(sections, [&](const section &s) { return same_name(s.name, Section); });
+    const auto it = section_positions.find(name_key(Section));
+    if (it == section_positions.end())
+        return;
+    sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(it->second));
+    section_positions = positions<name_index>(sections, [](const section &s) { return s.name; });
 }
 
 void TQmeminifile::DeleteKey(const QString &Section, const QString &Ident)
 {
-    for (section &s : sections)
-        if (same_name(s.name, Section))
-            std::erase_if(s.entries, [&](const entry &e) { return same_name(e.key, Ident); });
+    const auto found = section_positions.find(name_key(Section));
+    if (found == section_positions.end())
+        return;
+    section &s = sections[found->second];
+    const auto it = s.keys.find(name_key(Ident));
+    if (it == s.keys.end())
+        return;
+    s.entries.erase(s.entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+    s.keys = positions<name_index>(s.entries, [](const entry &e) { return e.key; });
 }
 
 QString TQmeminifile::text() const

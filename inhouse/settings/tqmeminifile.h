@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // An ini file held in memory: "[section]" headers and "key=value" lines, section and key names
@@ -13,7 +15,8 @@ class TQmeminifile
 public:
     // A missing file gives an empty store. So does a file that exists but cannot be read; that
     // store never writes back (flush() is false), so the file is left as it is. Text that is
-    // not valid UTF-8 is read as Latin-1; the write-back is UTF-8.
+    // not valid UTF-8 is read as Latin-1, a leading byte-order mark dropped in either case; the
+    // write-back is UTF-8.
     explicit TQmeminifile(const QString &FileName);
 
     // False when the file exists but could not be read.
@@ -66,16 +69,26 @@ private:
         QString key;
         QString value;
     };
+    // Names are found through an index of their case-folded form; the vectors keep the file
+    // order, in which the store is written back. (A QHash would cost kilobytes per section.)
+    struct name_hash
+    {
+        // Not noexcept, so that the index keeps each hash and compares texts only on a match.
+        std::size_t operator()(const QString &name) const { return qHash(name); }
+    };
+    using name_index = std::unordered_map<QString, std::size_t, name_hash>;
     struct section
     {
         QString name;
         std::vector<entry> entries;
+        name_index keys;
     };
 
     int align_index(bool raus, const QString &section, const QString &bezeichner, int value);
     const section *find_section(const QString &name) const;
-    section &section_for_write(const QString &name);
+    std::size_t section_for_write(const QString &name);
     const entry *find_entry(const QString &Section, const QString &Ident) const;
+    static void set_value(section &s, const QString &key, const QString &value);
     void parse(const QString &content);
     static QString decode(const QByteArray &bytes);
     static std::optional<double> largest_written(const QString &text);
@@ -83,4 +96,5 @@ private:
     QString file_name;
     bool load_failed = false;
     std::vector<section> sections;
+    name_index section_positions;
 };

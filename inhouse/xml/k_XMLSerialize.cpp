@@ -3,6 +3,7 @@
 #include "owner_list.h"
 #include "tcollection.h"
 #include "tcolor.h"
+#include "xs_bitmap.h"
 #include "xs_values.h"
 
 #include <QBuffer>
@@ -904,7 +905,8 @@ void TXMLSerialize::load_held(xs_node *child, QObject *object, const xs_property
             const QString text = data->children().front()->text();
             const QByteArray bytes = base64_decode(text);
             QImage image;
-            if (!bytes.isEmpty() && !image.loadFromData(bytes, "BMP"))
+            if (!bytes.isEmpty() &&
+                (!bitmap_holds_its_pixels(bytes) || !image.loadFromData(bytes, "BMP")))
                 cannot_set(p, QStringLiteral("(picture)"));
             if (!p.meta.write(object, image))
                 cannot_set(p, QStringLiteral("(picture)"));

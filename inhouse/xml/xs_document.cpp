@@ -45,9 +45,21 @@ bool encodable(char32_t c, charset set)
     return false;
 }
 
-QString reference(char32_t c)
+void append_reference(QString &out, char32_t c)
 {
-    return QStringLiteral("&#") + QString::number(c) + QLatin1Char(';');
+    out += QLatin1String("&#");
+    out += QString::number(c);
+    out += QLatin1Char(';');
+}
+
+void append_char(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(static_cast<char16_t>(c));
+    }
 }
 
 enum class context
@@ -57,12 +69,11 @@ enum class context
     cdata
 };
 
-// Escapes one piece of text; drops what XML 1.0 does not allow, writes as references what the
-// encoding cannot hold and the line-end characters that a parser would normalise away.
-QString escape(const QString &text, context where, charset set)
+// Appends one piece of text, escaped, to `out`; drops what XML 1.0 does not allow, writes as
+// references what the encoding cannot hold and the line-end characters that a parser would
+// normalise away. A CDATA piece follows its "<![CDATA[" in `out`.
+void escape(QString &out, const QString &text, context where, charset set)
 {
-    QString out;
-    out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
@@ -76,39 +87,47 @@ QString escape(const QString &text, context where, charset set)
         const bool plain = encodable(c, set);
         if (where == context::cdata) {
             // Line ends inside CDATA reach the reader as LF, which base64 text does not mind.
-            if (!plain)
-                out += QStringLiteral("]]>") + reference(c) + QStringLiteral("<![CDATA[");
-            else if (c == '>' && out.endsWith(QLatin1String("]]")))
-                out += QStringLiteral("]]><![CDATA[>");
-            else
-                out += QString::fromUcs4(&c, 1);
+            if (!plain) {
+                out += QLatin1String("]]>");
+                append_reference(out, c);
+                out += QLatin1String("<![CDATA[");
+            } else if (c == '>' && out.endsWith(QLatin1String("]]"))) {
+                out += QLatin1String("]]><![CDATA[>");
+            } else {
+                append_char(out, c);
+            }
             continue;
         }
         switch (c) {
         case '&':
-            out += QStringLiteral("&amp;");
+            out += QLatin1String("&amp;");
             break;
         case '<':
-            out += QStringLiteral("&lt;");
+            out += QLatin1String("&lt;");
             break;
         case '>':
-            out += QStringLiteral("&gt;");
+            out += QLatin1String("&gt;");
             break;
         case '"':
-            out += where == context::attribute ? QStringLiteral("&quot;") : QStringLiteral("\"");
+            out += where == context::attribute ? QLatin1String("&quot;") : QLatin1String("\"");
             break;
         case '\r':
-            out += reference(c);
+            append_reference(out, c);
             break;
         case '\n':
         case '\t':
-            out += where == context::attribute ? reference(c) : QString(QChar(c));
+            if (where == context::attribute)
+                append_reference(out, c);
+            else
+                append_char(out, c);
             break;
         default:
-            out += plain ? QString::fromUcs4(&c, 1) : reference(c);
+            if (plain)
+                append_char(out, c);
+            else
+                append_reference(out, c);
         }
     }
-    return out;
 }
 
 void write_node(QString &out, const xs_node &node, int level, bool indent, charset set)
@@ -116,14 +135,17 @@ void write_node(QString &out, const xs_node &node, int level, bool indent, chars
     const QString pad = indent ? QString(2 * level, QLatin1Char(' ')) : QString();
     const QString nl = indent ? QStringLiteral("\n") : QString();
     if (node.kind() == xs_node::cdata) {
-        out += pad + QStringLiteral("<![CDATA[") + escape(node.text(), context::cdata, set) +
-               QStringLiteral("]]>") + nl;
+        out += pad + QStringLiteral("<![CDATA[");
+        escape(out, node.text(), context::cdata, set);
+        out += QStringLiteral("]]>") + nl;
         return;
     }
     out += pad + QLatin1Char('<') + node.name();
-    for (const auto &[name, value] : node.attributes())
-        out += QLatin1Char(' ') + name + QStringLiteral("=\"") +
-               escape(value, context::attribute, set) + QLatin1Char('"');
+    for (const auto &[name, value] : node.attributes()) {
+        out += QLatin1Char(' ') + name + QStringLiteral("=\"");
+        escape(out, value, context::attribute, set);
+        out += QLatin1Char('"');
+    }
     if (!node.children().empty()) {
         out += QLatin1Char('>') + nl;
         for (const auto &child : node.children())
@@ -132,8 +154,9 @@ void write_node(QString &out, const xs_node &node, int level, bool indent, chars
     } else if (node.text().isEmpty()) {
         out += QStringLiteral("/>") + nl;
     } else {
-        out += QLatin1Char('>') + escape(node.text(), context::text, set) + QStringLiteral("</") +
-               node.name() + QLatin1Char('>') + nl;
+        out += QLatin1Char('>');
+        escape(out, node.text(), context::text, set);
+        out += QStringLiteral("</") + node.name() + QLatin1Char('>') + nl;
     }
 }
 
@@ -181,21 +204,25 @@ parsed parse(QXmlStreamReader &reader)
         }
         case QXmlStreamReader::Characters:
             if (current) {
-                const QString t = reader.text().toString();
-                current->set_text(current->text() + t);
+                // Pieces are appended in place: an element may hold very many of them.
+                const QStringView t = reader.text();
+                current->append_text(t);
                 xs_node *last = cdata_run ? current->children().back().get() : nullptr;
                 if (reader.isCDATA()) {
-                    if (last)
-                        last->set_text(last->text() + pending_blanks + t);
-                    else
-                        current->append_child(QString(), xs_node::cdata)->set_text(t);
+                    if (last) {
+                        last->append_text(pending_blanks);
+                        last->append_text(t);
+                    } else {
+                        current->append_child(QString(), xs_node::cdata)->set_text(t.toString());
+                    }
                     pending_blanks.clear();
                     cdata_run = true;
                 } else if (last) {
                     if (reader.isWhitespace()) {
                         pending_blanks += t;
                     } else {
-                        last->set_text(last->text() + pending_blanks + t);
+                        last->append_text(pending_blanks);
+                        last->append_text(t);
                         pending_blanks.clear();
                     }
                 }

@@ -34,12 +34,18 @@ public:
     // The text of an element without element children, or of a CDATA section.
     QString text() const { return text_; }
     void set_text(const QString &text) { text_ = text; }
+    void append_text(QStringView text) { text_ += text; }
 
     const std::vector<std::unique_ptr<xs_node>> &children() const { return children_; }
     xs_node *append_child(const QString &name, kind_type kind = element);
     xs_node *first_child(const QString &name) const; // elements only
     xs_node *next_sibling() const;
     void remove_child(const xs_node *child);
+    // Removes, in one pass, every child for which drop(child) is true.
+    template <typename Drop> void remove_children_if(Drop drop)
+    {
+        std::erase_if(children_, [&drop](const std::unique_ptr<xs_node> &c) { return drop(*c); });
+    }
     void clear_children();
 
 private:

@@ -310,7 +310,12 @@ TEST_F(AutoForm, SwitchMenuPutsAnEmptyBarInPlaceAndTheShortcutsRest)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(w.opened, 1);
-    EXPECT_EQ(w.leer_menu(), nullptr);
+
+    // Switching on what is on leaves the bar where and as it is.
+    w.switch_menu(true, w.mainmenu);
+    EXPECT_EQ(w.mainmenu->geometry(), QRect(0, 0, 300, 20));
+    EXPECT_TRUE(w.mainmenu->isVisible());
+    EXPECT_TRUE(w.mainmenu->isEnabled());
 
     w.switch_menu(false, w.mainmenu);
     QMenuBar *leer = w.leer_menu();

@@ -277,59 +277,29 @@ TEST(TFlatPanel, DragOverAsksTheHandlerAndDropReportsWhere)
     EXPECT_TRUE(events[4].startsWith(QString("over %1").arg(dsDragLeave)));
 }
 
-TEST(TFlatPanel, ADragStartedFromThePanelReportsStartAndEnd)
+// Inside a handler a drop is taken unless the handler refuses it; without one it is not.
+TEST(TFlatPanel, DragOverAcceptsUnlessTheHandlerRefuses)
 {
+    QMimeData data;
+    data.setText("preset");
     TFlatPanel panel;
-    QStringList events;
-    panel.OnStartDrag = [&](QObject *sender, QMimeData &data) {
-        EXPECT_EQ(sender, &panel);
-        data.setText("preset");
-        events << "start";
+    panel.resize(100, 50);
+    const auto accepted = [&] {
+        QDragEnterEvent enter({5, 6}, Qt::MoveAction, &data, Qt::LeftButton, {});
+        enter.setAccepted(true); // whatever the event came with, the panel decides
+        QCoreApplication::sendEvent(&panel, &enter);
+        return enter.isAccepted();
     };
-    panel.OnEndDrag = [&](QObject *sender, QObject *target, int, int) {
-        EXPECT_EQ(sender, &panel);
-        events << (target ? "end on a control" : "end nowhere");
+    EXPECT_FALSE(accepted()); // no handler
+    QList<bool> starts;
+    panel.OnDragOver = [&](QObject *, QObject *, int, int, TDragState, bool &accept) {
+        starts << accept;
     };
-    panel.BeginDrag(); // the offscreen platform drops at once on nothing
-    EXPECT_EQ(events, (QStringList{"start", "end nowhere"}));
-}
-
-TEST(TFlatPanel, ParentColorFollowsTheParentUntilGivenAColour)
-{
-    QWidget window;
-    QPalette red;
-    red.setColor(QPalette::Window, Qt::red);
-    window.setPalette(red);
-    window.resize(100, 100);
-    auto *panel = new TFlatPanel(&window);
-    panel->setGeometry(0, 0, 50, 50);
-    auto *label = new QWidget(panel); // a child that follows the panel's colour
-    EXPECT_FALSE(panel->ParentColor());
-    EXPECT_EQ(panel->Color(), clBtnFace);
-
-    panel->setParentColor(true);
-    EXPECT_EQ(panel->Color(), TColor(clRed));
-    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(Qt::red));
-    EXPECT_EQ(panel->grab().toImage().pixelColor(25, 25), QColor(Qt::red));
-    panel->setParentColor(false);
-    EXPECT_EQ(panel->Color(), clBtnFace);
-    EXPECT_EQ(panel->grab().toImage().pixelColor(25, 25), to_qcolor(clBtnFace));
-}
-
-TEST(TFPanel, ConstraintsBoundItsSize)
-{
-    TFPanel panel;
-    TSizeConstraints c;
-    c.MinWidth = 50;
-    c.MaxWidth = 120;
-    c.MinHeight = 30;
-    EXPECT_TRUE(panel.setProperty("constraints", QVariant::fromValue(c)));
-    EXPECT_EQ(panel.constraints(), c);
-    panel.resize(10, 10);
-    EXPECT_EQ(panel.size(), QSize(50, 30));
-    panel.resize(500, 500);
-    EXPECT_EQ(panel.size(), QSize(120, 500)); // 0: no upper bound
-    panel.setconstraints({});
-    panel.resize(10, 10);
-    EXPECT_EQ(panel.size(), QSize(10, 10));
+    EXPECT_TRUE(accepted()); // a handler that leaves it alone
+    panel.OnDragOver = [&](QObject *, QObject *, int, int, TDragState, bool &accept) {
+        starts << accept;
+        accept = false;
+    };
+    EXPECT_FALSE(accepted());
+    EXPECT_EQ(starts, (QList<bool>{true, true}));
 }

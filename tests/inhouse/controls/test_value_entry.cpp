@@ -142,6 +142,31 @@ TEST_P(TevTest, FixedDisplayHoldsFifteenSignificantDigits)
     EXPECT_EQ(evp.fval1()->edit()->text(), local("1234567.1234567900"));
 }
 
+// Decimals beyond what a double can show are bounded: exponent form with 17 significant
+// digits at most, fixed form with 18 decimals at most.
+TEST_P(TevTest, DecimalsAreBoundedToWhatADoubleShows)
+{
+    struct Case
+    {
+        int anzstellen, kept;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {INT_MIN, -16, "1.0000000000000001E-01"}, {-17, -16, "1.0000000000000001E-01"},
+        {-16, -16, "1.0000000000000001E-01"},     {18, 18, "0.100000000000000000"},
+        {19, 18, "0.100000000000000000"},         {INT_MAX, 18, "0.100000000000000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.anzstellen);
+        Tev ev;
+        ev.setvalmax(1);
+        ev.setvalue(0.1);
+        ev.setanzstellen(c.anzstellen);
+        EXPECT_EQ(ev.anzstellen(), c.kept);
+        EXPECT_EQ(ev.edit()->text(), local(c.shown));
+    }
+}
+
 TEST_P(TevTest, LimitsClampEveryCommit)
 {
     EvWindow w;
@@ -164,6 +189,17 @@ TEST_P(TevTest, LimitsClampEveryCommit)
     // Crossed limits: the lower one wins.
     w.ev->setvalue(0);
     EXPECT_EQ(w.ev->value(), 45);
+
+    // A limit that is no finite number is refused, as a value is.
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        w.ev->setvalmin(bad);
+        w.ev->setvalmax(bad);
+    }
+    EXPECT_EQ(w.ev->valmin(), 45);
+    EXPECT_EQ(w.ev->valmax(), 40);
+    w.ev->setvalmin(0);
+    w.ev->setvalue(50);
+    EXPECT_EQ(w.ev->value(), 40);
 }
 
 // At a limit the entry shows the neighbouring text inside the limits, so that committing what is

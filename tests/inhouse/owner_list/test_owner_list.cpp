@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -197,4 +198,31 @@ TEST(OwnerList, WithoutARecordedListTheParentOwns)
     EXPECT_EQ(owned_components(&form), QList<QObject *>({code_made, panel}));
     delete code_made;
     delete composite;
+}
+
+// The record of an owner that outlives its components, as the application outlives its windows,
+// does not keep an entry for each destroyed one.
+TEST(OwnerList, DestroyedComponentsLeaveTheRecord)
+{
+    const auto recorded = [](const QObject *owner) {
+        return owner->property("_vevided_components").value<QList<QPointer<QObject>>>().size();
+    };
+    const qsizetype before = recorded(qApp);
+    for (int i = 0; i < 3; ++i) {
+        QWidget window;
+        window.setObjectName("f_preview");
+        set_component_owner(&window, qApp);
+        EXPECT_EQ(recorded(qApp), before + 1);
+    }
+    EXPECT_EQ(recorded(qApp), before);
+
+    QWidget form;
+    form.setObjectName("f_form");
+    named(new QLabel(&form), "l_a");
+    auto *gone = named(new QLabel(&form), "l_b");
+    record_owned_components(&form);
+    record_owned_components(&form); // recorded twice, forgotten once
+    delete gone;
+    EXPECT_EQ(recorded(&form), 1);
+    EXPECT_EQ(names(owned_components(&form)), QStringList({"l_a"}));
 }

@@ -46,6 +46,11 @@ TEST(TQmeminifile, ReadsTheIniLayoutWithoutRegardToCase)
     EXPECT_EQ(ini.ReadSections(), QStringList({"f_main", "Odd [x]"}));
     EXPECT_FALSE(ini.ValueExists("f_main", "stray"));
     EXPECT_EQ(ini.ReadString("none", "x", "dflt"), "dflt");
+
+    // A repeated key keeps the place of its first line and the value of its last.
+    TQmeminifile repeated(write_file(dir, "[s]\nx=1\nX=2\ny=3\nx=4\nz=5\n[t]\nw=6\n[S]\ny=7\n"));
+    EXPECT_EQ(repeated.ReadSection("s"), QStringList({"x", "y", "z"}));
+    EXPECT_EQ(repeated.text(), "[s]\nx=4\ny=7\nz=5\n\n[t]\nw=6\n\n");
 }
 
 TEST(TQmeminifile, IntegersAndBooleansFallBackOnGarbage)
@@ -147,6 +152,68 @@ TEST(TQmeminifile, EightBitFilesAreReadAsLatin1AndWrittenBackAsUtf8)
     }
 }
 
+// A byte-order mark is dropped in either decoding, so the first section keeps its keys.
+TEST(TQmeminifile, ByteOrderMarkIsNoPartOfTheFirstSection)
+{
+    const struct
+    {
+        QByteArray bytes;
+        const char *x; // UTF-8
+    } cases[] = {
+        {QByteArray::fromHex("EFBBBF5B47656E6572616C5D0A6B3D310A5B625D0A783DE90A"), "é"}, // Latin-1
+        {"\xEF\xBB\xBF[General]\nk=1\n[b]\nx=\xC3\xA9\n", "é"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        QTemporaryDir dir;
+        const QString name = dir.filePath("s.ini");
+        {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        TQmeminifile ini(name);
+        EXPECT_EQ(ini.ReadSections(), QStringList({"General", "b"}));
+        EXPECT_EQ(ini.ReadInteger("General", "k", 0), 1);
+        EXPECT_EQ(ini.ReadString("b", "x", ""), QString::fromUtf8(c.x));
+        ASSERT_TRUE(ini.flush());
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "[General]\nk=1\n\n[b]\nx=\xC3\xA9\n\n");
+    }
+}
+
+// Names match as a case-insensitive comparison matches them, beyond ASCII too.
+TEST(TQmeminifile, NamesMatchWithoutRegardToCaseInAnyScript)
+{
+    QTemporaryDir dir;
+    TQmeminifile ini(write_file(dir, "[Gr\xC3\xB6\xC3\x9F"
+                                     "e]\n\xC3\x84u\xC3\x9F"
+                                     "erst=1\n"
+                                     "\xE2\x84\xAA"
+                                     "elvin=2\n"));
+    EXPECT_EQ(ini.ReadInteger(QString::fromUtf8("GR\xC3\x96\xC3\x9F"
+                                                "E"),
+                              QString::fromUtf8("\xC3\xA4U\xC3\x9F"
+                                                "ERST"),
+                              0),
+              1);
+    EXPECT_EQ(ini.ReadInteger(QString::fromUtf8("gr\xC3\xB6\xC3\x9F"
+                                                "e"),
+                              "KELVIN", 0),
+              2);
+    EXPECT_FALSE(ini.SectionExists("GROESSE"));
+    EXPECT_FALSE(ini.SectionExists(QString::fromUtf8("GR\xC3\x96SSE"))); // no full folding
+    ini.WriteInteger(QString::fromUtf8("GR\xC3\x96\xC3\x9F"
+                                       "E"),
+                     "kelvin", 3);
+    EXPECT_EQ(ini.ReadSections().size(), 1);
+    EXPECT_EQ(ini.ReadSection(QString::fromUtf8("gr\xC3\xB6\xC3\x9F"
+                                                "e"))
+                  .size(),
+              2);
+}
+
 TEST(TQmeminifile, WritesTheUsersSeparatorAndReadsItBack)
 {
     QTemporaryDir dir;
@@ -194,6 +261,13 @@ TEST(TQmeminifile, RoundTripKeepsSectionsKeysAndOrder)
     back.EraseSection("Fr_Dia");
     EXPECT_EQ(back.ReadSection("f_main"), QStringList({"Caption", "cb_checked"}));
     EXPECT_FALSE(back.SectionExists("fr_dia"));
+    // Names behind an erased one are still found, and new ones go to the end.
+    EXPECT_TRUE(back.ReadBool("f_main", "CB_CHECKED", false));
+    EXPECT_TRUE(back.ValueExists("Empty", "k"));
+    back.WriteInteger("f_main", "top", 4);
+    back.WriteInteger("fr_dia", "x", 5);
+    EXPECT_EQ(back.text(), "[f_main]\nCaption=replaced\ncb_checked=1\ntop=4\n\n"
+                           "[empty]\nk=\n\n[fr_dia]\nx=5\n\n");
 }
 
 TEST(TQmeminifile, FailedWriteBackIsReportedAndKeepsTheOldFile)
@@ -253,4 +327,45 @@ TEST(TQmeminifile, AlignmentsByName)
     EXPECT_EQ(ini.reg_talign(false, "s", "missing", TAlign::alLeft), TAlign::alLeft);
     EXPECT_EQ(ini.reg_talign(true, "s", "c", TAlign::alBottom), TAlign::alBottom);
     EXPECT_EQ(ini.ReadString("s", "c", ""), "alBottom");
+}
+
+namespace {
+
+// The store's bytes as the test writes them: one section of `keys` keys with distinct values,
+// then `sections` sections of one key each.
+QByteArray many_names(int keys, int sections)
+{
+    QByteArray bytes = "[big]\n";
+    for (int i = 0; i < keys; ++i)
+        bytes += "key" + QByteArray::number(i) + "=v" + QByteArray::number(i * 7) + '\n';
+    bytes += '\n';
+    for (int i = 0; i < sections; ++i)
+        bytes += "[s" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + "\n\n";
+    return bytes;
+}
+
+} // namespace
+
+// Large files load, answer reads and write back the same names and values in the same order.
+TEST(TQmeminifile, LargeFilesKeepEveryKeyInOrder)
+{
+    const int keys = 200000, sections = 200000;
+    const QByteArray bytes = many_names(keys, sections);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("big.ini");
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    TQmeminifile ini(name);
+    EXPECT_EQ(ini.ReadString("BIG", "KEY0", ""), "v0");
+    EXPECT_EQ(ini.ReadString("big", "Key100000", ""), "v700000");
+    EXPECT_EQ(ini.ReadString("big", "key199999", ""), "v1399993");
+    EXPECT_EQ(ini.ReadInteger("S199999", "K", 0), 199999);
+    EXPECT_EQ(ini.ReadSections().size(), sections + 1);
+    ASSERT_TRUE(ini.flush());
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == bytes);
 }

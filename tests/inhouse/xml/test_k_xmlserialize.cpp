@@ -1,10 +1,12 @@
 #include "k_XMLSerialize.h"
 #include "owner_list.h"
 #include "sample_classes.h"
+#include "xs_errors.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QPushButton>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -319,6 +321,84 @@ TEST(TXMLSerialize, NumbersOutsideTheTargetTypeTakeTheErrorPath)
         } else {
             EXPECT_EQ(failed, QStringList({c.property}));
             EXPECT_EQ(value, before.property(c.property)) << value.toString().toStdString();
+        }
+    }
+}
+
+namespace {
+
+// A BMP file with a 40-byte info header: its size fields as given, its pixel bytes as they are.
+QByteArray bmp_file(qint32 width, qint32 height, quint16 bits, quint32 compression,
+                    const QByteArray &pixels)
+{
+    QByteArray header(54, '\0');
+    const auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
+    const auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, header.data() + at); };
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(2, 54 + pixels.size());
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<quint32>(width));
+    put32(22, static_cast<quint32>(height));
+    put16(26, 1);
+    put16(28, bits);
+    put32(30, compression);
+    put32(34, pixels.size());
+    return header + pixels;
+}
+
+} // namespace
+
+// A picture is loaded only when its data holds the pixels that its header claims; otherwise it
+// is a conversion error and the property keeps its picture.
+TEST(TXMLSerialize, PictureMustHoldThePixelsOfItsHeader)
+{
+    // Two rows of two pixels, 24 bits (blue, green, red), each row padded to 8 bytes:
+    // red, green; blue, white
+    const QByteArray rows = QByteArray::fromHex("0000ff00ff000000ff0000ffffff0000");
+    ASSERT_EQ(rows.size(), 16);
+    const struct
+    {
+        const char *name;
+        QByteArray bmp;
+        bool loads;
+    } cases[] = {
+        {"bottom up", bmp_file(2, 2, 24, 0, rows), true},
+        {"top down", bmp_file(2, -2, 24, 0, rows), true},
+        {"width 4194307", bmp_file(4194307, 2, 24, 0, rows), false},
+        {"a row more", bmp_file(2, 3, 24, 0, rows), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSample form("f_main");
+        form.Picture = sample_picture();
+        QString text = saved_text(&form);
+        const qsizetype from = text.indexOf("<![CDATA[") + 9;
+        text.replace(from, text.indexOf("]]>", from) - from, QString::fromLatin1(c.bmp.toBase64()));
+        TXMLSerialize reader;
+        configure(reader);
+        QStringList failed;
+        reader.OnSetPropertyError = [&](TXMLSerialize *, const QString &name, xs_node *,
+                                        const std::exception &e, bool &handled) {
+            EXPECT_NE(dynamic_cast<const EXSConversionException *>(&e), nullptr);
+            failed << name;
+            handled = true;
+        };
+        reader.setXMLText(text);
+        reader.LoadComponent(&form);
+        if (c.loads) {
+            EXPECT_TRUE(failed.isEmpty());
+            ASSERT_EQ(form.Picture.size(), QSize(2, 2));
+            const QImage rgb = form.Picture.convertToFormat(QImage::Format_RGB32);
+            const int bottom = c.bmp.at(22) == 2 ? 1 : 0; // first row of the file
+            EXPECT_EQ(rgb.pixel(0, bottom), qRgb(255, 0, 0));
+            EXPECT_EQ(rgb.pixel(1, bottom), qRgb(0, 255, 0));
+            EXPECT_EQ(rgb.pixel(0, 1 - bottom), qRgb(0, 0, 255));
+            EXPECT_EQ(rgb.pixel(1, 1 - bottom), qRgb(255, 255, 255));
+        } else {
+            EXPECT_EQ(failed, QStringList({"Picture"}));
+            EXPECT_EQ(form.Picture, sample_picture());
         }
     }
 }

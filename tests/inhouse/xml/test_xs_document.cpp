@@ -124,3 +124,15 @@ TEST(XsDocument, DeepTreeIsTakenDownWithoutRecursion)
     root.reset(); // a recursive teardown overflows the stack here
     SUCCEED();
 }
+
+// Text split by comments, references and CDATA sections is read back as one piece.
+TEST(XsDocument, TextPiecesAreJoined)
+{
+    xs_document doc;
+    doc.set_bytes("<classes>ab<!---->cd<!-- x -->e&amp;f<d><![CDATA[a]]>&#233;<![CDATA[b]]> "
+                  "<![CDATA[c]]>\n  </d></classes>");
+    EXPECT_EQ(doc.root()->text(), "abcde&f");
+    const xs_node *d = doc.root()->first_child("d");
+    ASSERT_EQ(d->children().size(), 1u);
+    EXPECT_EQ(d->children().front()->text(), QString::fromUtf8("aéb c"));
+}
