@@ -366,6 +366,8 @@ void Tf_main::init()
         vrxdata->reset(ui.ev_datafak->rvalue());
 
     show_it();
+    // Before the first-start preset is written, so that it holds defined colours.
+    define_fixed_colors();
     set_std_values();
     restore_column(ui.cp_navil, &Tf_main::cp_navilcollapse, &Tf_main::l_navilClick);
     restore_column(ui.cp_navir, &Tf_main::cp_navircollapse, &Tf_main::l_navirClick);
@@ -383,12 +385,6 @@ void Tf_main::init()
     ui.b_freeze->setEnabled(false);
     ui.pc_values->setCurrentWidget(ui.ts_vevided);
     ui.fr_spektrum->cb_levelsClick(this);
-
-    define_colors(1, 0x333333);
-    define_colors(2, 0x666666);
-    define_colors(3, clWhite);
-    define_colors(4, clBlack);
-    set_colors();
 
     m_usbdriver->setVisible(usb_installer_present());
     m_Extra->menuAction()->setVisible(m_usbdriver->isVisible());
@@ -632,6 +628,15 @@ void Tf_main::define_colors(int nr, TColor col)
     default:
         break;
     }
+    set_colors();
+}
+
+void Tf_main::define_fixed_colors()
+{
+    define_colors(1, 0x333333);
+    define_colors(2, 0x666666);
+    define_colors(3, clWhite);
+    define_colors(4, clBlack);
     set_colors();
 }
 

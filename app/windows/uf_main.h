@@ -81,6 +81,9 @@ public:
     void cp_navircollapse();
     void cp_navilResize();
     void define_colors(int nr, TColor col);
+    // The dark and the bright scheme are fixed: every start and every preset load set them,
+    // whatever the settings file or the preset held.
+    void define_fixed_colors();
     void set_colors();
 
     // Result display.
