@@ -1,8 +1,9 @@
 // What a user meets first in the main window: the colour schemes after the first start and
-// after a preset load.
+// after a preset load, the pages of the settings column.
 #include "main_window_fixture.h"
 #include "u_presets.h"
 
+#include <QLineEdit>
 #include <QSettings>
 
 namespace {
@@ -62,6 +63,55 @@ TEST_F(MainWindowTest, PresetWithUndefinedColourPairsKeepsBothSchemes)
         expect_scheme(w, dark_1, dark_2);
     });
     expect_pairs_defined(settings_file());
+}
+
+TEST_F(MainWindowTest, ExpertPagesLieInTheColumnAndOpenByClick)
+{
+    start([](Tf_main &w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_TRUE(is_koenner);
+        QApplication::processEvents();
+        TPageControl *pc = w.ui.PC_main;
+        const QRect column = w.ui.cp_navil->rect();
+        for (QWidget *page :
+             {w.ui.ts_special, w.ui.ts_para2, w.ui.ts_draw, w.ui.ts_params, w.ui.ts_setup}) {
+            SCOPED_TRACE(page->objectName().toStdString());
+            const int i = pc->indexOf(page);
+            ASSERT_TRUE(pc->isTabVisible(i));
+            const QRect tab = pc->rows()->tab_rect(i);
+            EXPECT_EQ(tab.size(), QSize(60, 20));
+            const QRect in_column(pc->rows()->mapTo(w.ui.cp_navil, tab.topLeft()), tab.size());
+            EXPECT_TRUE(column.contains(in_column));
+            QTest::mouseClick(pc->rows(), Qt::LeftButton, {}, tab.center());
+            EXPECT_EQ(pc->currentWidget(), page);
+            EXPECT_TRUE(page->isVisible());
+        }
+    });
+}
+
+TEST_F(MainWindowTest, CtrlTabVisitsOnlyTheShownPages)
+{
+    start([](Tf_main &w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        TPageControl *pc = w.ui.PC_main;
+        const auto visit = [&](Qt::KeyboardModifiers modifiers) {
+            pc->setCurrentWidget(w.ui.ts_draw);
+            w.ui.ev_linewidth->edit()->setFocus();
+            QStringList seen;
+            for (int n = 0; n < 4; ++n) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                modifiers | Qt::ControlModifier);
+                seen << pc->currentWidget()->objectName();
+            }
+            return seen;
+        };
+        EXPECT_EQ(visit({}), (QStringList{"ts_setup", "ts_params", "ts_draw", "ts_setup"}));
+        EXPECT_EQ(visit(Qt::ShiftModifier),
+                  (QStringList{"ts_params", "ts_setup", "ts_draw", "ts_params"}));
+    });
 }
 
 } // namespace
