@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int caption_padding = 12; // beside a caption that sets the tab's width
+constexpr int caption_margin = 2;   // inside a tab of fixed width
 
 } // namespace
 
@@ -95,30 +96,39 @@ QSize TTabRowBar::minimumSizeHint() const
     return {tab_width > 0 ? tab_width : tab_height, sizeHint().height()};
 }
 
+QRect TTabRowBar::caption_rect(int index) const
+{
+    return tab_rect(index).adjusted(caption_margin, 0, -caption_margin, 0);
+}
+
 void TTabRowBar::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);
     const QVector<QRect> rects = lay_rows(row_width());
+    // The shape comes from the style, the caption is ours: the style's padding would cut it.
     const auto paint_tab = [&](int i) {
         QStyleOptionTab opt;
         initStyleOption(&opt, i);
         opt.rect = rects[i];
         opt.position = QStyleOptionTab::OnlyOneTab;
         opt.state.setFlag(QStyle::State_MouseOver, i == fhover && isTabEnabled(i));
-        opt.text = fontMetrics().elidedText(tabText(i), elideMode(),
-                                            rects[i].width() - caption_padding / 2);
-        if (!buttons) {
-            p.drawControl(QStyle::CE_TabBarTab, opt);
-            return;
+        QPalette::ColorRole text_role = QPalette::WindowText;
+        if (buttons) {
+            QStyleOptionButton b;
+            b.QStyleOption::operator=(opt);
+            const bool down = i == currentIndex();
+            b.state.setFlag(QStyle::State_Sunken, down);
+            b.state.setFlag(QStyle::State_On, down);
+            b.state.setFlag(QStyle::State_Raised, !down);
+            p.drawControl(QStyle::CE_PushButtonBevel, b);
+            text_role = QPalette::ButtonText;
+        } else {
+            p.drawControl(QStyle::CE_TabBarTabShape, opt);
         }
-        QStyleOptionButton b;
-        b.QStyleOption::operator=(opt);
-        b.text = opt.text;
-        const bool down = i == currentIndex();
-        b.state.setFlag(QStyle::State_Sunken, down);
-        b.state.setFlag(QStyle::State_On, down);
-        b.state.setFlag(QStyle::State_Raised, !down);
-        p.drawControl(QStyle::CE_PushButton, b);
+        const QRect caption = rects[i].adjusted(caption_margin, 0, -caption_margin, 0);
+        p.drawItemText(caption, Qt::AlignCenter | Qt::TextSingleLine, opt.palette, isTabEnabled(i),
+                       fontMetrics().elidedText(tabText(i), elideMode(), caption.width()),
+                       text_role);
     };
     for (int i = 0; i < rects.size(); ++i)
         if (!rects[i].isEmpty() && i != currentIndex())

@@ -22,6 +22,8 @@ public:
     // Where the tab lies in the bar; empty while it is hidden.
     QRect tab_rect(int index) const;
     int tab_at(QPoint pos) const;
+    // Where its caption is written, elided when it is wider.
+    QRect caption_rect(int index) const;
     // The next shown and enabled tab from `from` in direction step (+1 or -1), round the end;
     // -1 when there is none.
     int next_shown(int from, int step) const;
