@@ -92,6 +92,7 @@ Tf_main::Tf_main(QWidget *parent) : TFautoform(parent)
     ui.setupUi(this);
     build_menu();
     lay_out();
+    set_text_colors();
     override_frames();
     connect_handlers();
     OnCreate = [this](QObject *) { FormCreate(); };

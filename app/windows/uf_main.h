@@ -162,6 +162,7 @@ protected:
 private:
     void build_menu();
     void lay_out();
+    void set_text_colors();
     void override_frames();
     void connect_handlers();
     void connect_commands();

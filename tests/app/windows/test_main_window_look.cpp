@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 #include "u_presets.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 
@@ -111,6 +112,52 @@ TEST_F(MainWindowTest, CtrlTabVisitsOnlyTheShownPages)
         EXPECT_EQ(visit({}), (QStringList{"ts_setup", "ts_params", "ts_draw", "ts_setup"}));
         EXPECT_EQ(visit(Qt::ShiftModifier),
                   (QStringList{"ts_params", "ts_setup", "ts_draw", "ts_params"}));
+    });
+}
+
+// The window as a user sees it at the two common screen sizes, both columns open.
+TEST_F(MainWindowTest, GrabsAtTheCommonScreenSizes)
+{
+    start([](Tf_main &w) {
+        w.l_navirClick();
+        for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            w.setWindowState(Qt::WindowNoState);
+            w.setGeometry(QRect(QPoint(0, 0), size));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }));
+            QTest::qWait(50);
+            const QString name =
+                QStringLiteral("main_window_%1x%2.png").arg(size.width()).arg(size.height());
+            EXPECT_TRUE(w.grab().save(QDir(QStringLiteral(MAIN_WINDOW_GRAB_DIR)).filePath(name)));
+        }
+    });
+}
+
+// Light text on dark ground or dark on light: their greys lie at least half the scale apart.
+void expect_readable(const QColor &text, const QColor &ground, const QString &who)
+{
+    EXPECT_GE(std::abs(qGray(text.rgb()) - qGray(ground.rgb())), 128)
+        << who.toStdString() << ": " << text.name().toStdString() << " on "
+        << ground.name().toStdString();
+}
+
+TEST_F(MainWindowTest, CaptionsOfTheDiagramSelectionAndTheProbeBoxesRead)
+{
+    start([](Tf_main &w) {
+        for (Tmcb *dia : {w.ui.cb_dia1, w.ui.cb_dia2, w.ui.cb_dia3, w.ui.cb_dia4})
+            expect_readable(dia->palette().color(QPalette::WindowText), to_qcolor(dia->Color()),
+                            dia->objectName());
+        w.l_navirClick();
+        for (Tsv *probe : {w.ui.sv_probe1, w.ui.sv_Probe2}) {
+            EXPECT_FALSE(probe->isEnabled());
+            for (QLabel *label : probe->findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                const QPalette &p = label->palette();
+                expect_readable(p.color(QPalette::Disabled, QPalette::WindowText),
+                                p.color(QPalette::Disabled, QPalette::Window),
+                                probe->objectName() + QLatin1Char(' ') + label->text());
+            }
+        }
     });
 }
 

@@ -1,0 +1,26 @@
+// How the main window's texts read: colours the layout's backgrounds need.
+#include "uf_main.h"
+
+#include <QPalette>
+
+namespace {
+
+const QColor disabled_text(64, 64, 64); // dark grey: reads on silver, still looks out of use
+
+} // namespace
+
+void Tf_main::set_text_colors()
+{
+    // White on the dark grey of the diagram selection.
+    for (Tmcb *dia : {ui.cb_dia1, ui.cb_dia2, ui.cb_dia3, ui.cb_dia4}) {
+        QPalette p = dia->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        dia->setPalette(p);
+    }
+    // The probe boxes only show what the board reports; they stay disabled, but readable.
+    for (Tsv *probe : {ui.sv_probe1, ui.sv_Probe2}) {
+        QPalette p = probe->palette();
+        p.setColor(QPalette::Disabled, QPalette::WindowText, disabled_text);
+        probe->setPalette(p);
+    }
+}
