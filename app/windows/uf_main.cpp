@@ -390,6 +390,8 @@ void Tf_main::init()
     m_usbdriver->setVisible(usb_installer_present());
     m_Extra->menuAction()->setVisible(m_usbdriver->isVisible());
     attach_run_window(*this);
+    // The idle course's time axis as a run starts it: 0 .. the duration.
+    ::reset_timecourse();
 }
 
 void Tf_main::restore_column(Tcp *column, void (Tf_main::*collapse)(), void (Tf_main::*open)())

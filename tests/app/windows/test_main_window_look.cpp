@@ -161,4 +161,34 @@ TEST_F(MainWindowTest, CaptionsOfTheDiagramSelectionAndTheProbeBoxesRead)
     });
 }
 
+// The labels of the frequency course's time axis, as the diagram draws them with room for
+// about six.
+QStringList time_labels(Tf_main &w)
+{
+    const TSLAxis &x = w.ui.fr_dia3->Scope()->model().x_axis();
+    QStringList texts;
+    for (double v : x.ticks(5))
+        texts << x.text_at(v, x.tick_spacing(5));
+    return texts;
+}
+
+TEST_F(MainWindowTest, IdleTimeAxisReadsTheDurationAsARunDoes)
+{
+    const QStringList seconds = {"0", "2", "4", "6", "8", "10"};
+    start([&](Tf_main &w) { EXPECT_EQ(time_labels(w), seconds); });
+    start([&](Tf_main &w) {
+        EXPECT_EQ(time_labels(w), seconds); // stored settings, before Start
+        w.ui.rg_source->setItemIndex(1);
+        vrxdata->simslow = false;
+        QStringList running;
+        run_until(w, [&] {
+            if (blocks() < 3)
+                return false;
+            running = time_labels(w);
+            return true;
+        });
+        EXPECT_EQ(running, seconds);
+    });
+}
+
 } // namespace
