@@ -112,6 +112,9 @@ void TTabRowBar::paintEvent(QPaintEvent *)
         opt.rect = rects[i];
         opt.position = QStyleOptionTab::OnlyOneTab;
         opt.state.setFlag(QStyle::State_MouseOver, i == fhover && isTabEnabled(i));
+        // A style draws a selected tab down to the bar's bottom, over the rows below it.
+        p.save();
+        p.setClipRect(rects[i]);
         QPalette::ColorRole text_role = QPalette::WindowText;
         if (buttons) {
             QStyleOptionButton b;
@@ -129,6 +132,7 @@ void TTabRowBar::paintEvent(QPaintEvent *)
         p.drawItemText(caption, Qt::AlignCenter | Qt::TextSingleLine, opt.palette, isTabEnabled(i),
                        fontMetrics().elidedText(tabText(i), elideMode(), caption.width()),
                        text_role);
+        p.restore();
     };
     for (int i = 0; i < rects.size(); ++i)
         if (!rects[i].isEmpty() && i != currentIndex())
