@@ -7,6 +7,7 @@
 #include "k_vrxflowdata.h"
 #include "measurement_setup.h"
 #include "owner_list.h"
+#include "pixel_fonts.h"
 #include "plain_font.h"
 #include "qu_omess.h"
 #include "qu_oreg.h"
@@ -90,6 +91,7 @@ Tf_main::Tf_main(QWidget *parent) : TFautoform(parent)
 {
     f_main = this; // the start window and the preset code reach it while it is being made
     ui.setupUi(this);
+    fonts_in_pixels(this);
     build_menu();
     lay_out();
     set_text_colors();
@@ -187,6 +189,7 @@ void Tf_main::override_frames()
     ui.fr_dia3->ui.cb_auto->setChecked(true);
     ui.fr_spektrum->ui.cb_linesadd->hide();
     ui.fr_spektrum->ui.cb_auto->setText(QStringLiteral("Auto levels"));
+    ui.fr_spektrum->fit_switches();
 }
 
 void Tf_main::connect_handlers()
@@ -287,6 +290,7 @@ void Tf_main::init_diagrams()
     TSLScopeModel &d3 = ui.fr_dia3->Scope()->model();
     ui.fr_dia3->init(QStringLiteral("Frequency signal"));
     move_into_header(ui.ev_tcduration, ui.fr_dia3->ui.cp_dia, 120);
+    widen_to_caption(ui.ev_tcduration);
     d3.x_axis().set_caption(QStringLiteral("Time [s]"));
     d3.y_axis().set_caption(QStringLiteral("Frequency [kHz]"));
     name_channels(d3, {"fmean", "fmaxp", "fmaxn"});

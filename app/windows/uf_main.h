@@ -163,6 +163,8 @@ private:
     void build_menu();
     void lay_out();
     void set_text_colors();
+    // An entry moved into a diagram's header grows until its caption fits on one line.
+    static void widen_to_caption(Tev *entry);
     void override_frames();
     void connect_handlers();
     void connect_commands();

@@ -1,7 +1,9 @@
 // How the main window's texts read: colours the layout's backgrounds need.
 #include "uf_main.h"
 
+#include <QLabel>
 #include <QPalette>
+#include <cmath>
 
 namespace {
 
@@ -23,4 +25,15 @@ void Tf_main::set_text_colors()
         p.setColor(QPalette::Disabled, QPalette::WindowText, disabled_text);
         probe->setPalette(p);
     }
+}
+
+void Tf_main::widen_to_caption(Tev *entry)
+{
+    // The caption takes proz percent of what the entry's width adds.
+    const QLabel *caption = entry->caption_label();
+    const int missing = caption->fontMetrics().horizontalAdvance(caption->text()) +
+                        2 * caption->margin() + 2 - caption->width();
+    if (missing > 0 && entry->proz() > 0)
+        entry->resize(entry->width() + int(std::ceil(missing * 100.0 / entry->proz())),
+                      entry->height());
 }

@@ -1,7 +1,9 @@
 // What a user meets first in the main window: the colour schemes after the first start and
 // after a preset load, the pages of the settings column.
 #include "main_window_fixture.h"
+#include "text_fit.h"
 #include "u_presets.h"
+#include "uf_tc.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -115,20 +117,41 @@ TEST_F(MainWindowTest, CtrlTabVisitsOnlyTheShownPages)
     });
 }
 
-// The window as a user sees it at the two common screen sizes, both columns open.
-TEST_F(MainWindowTest, GrabsAtTheCommonScreenSizes)
+// Every text of the window fits its box at the two common screen sizes, on every page, with
+// both columns and the diagrams' headers open; grabs show the window as a user sees it.
+TEST_F(MainWindowTest, TextsFitAtTheCommonScreenSizes)
 {
     start([](Tf_main &w) {
+        is_koenner = true;
         w.l_navirClick();
+        for (Tfr_diaf *frame : {w.ui.fr_dia1, w.ui.fr_dia2, w.ui.fr_dia3})
+            frame->ui.cp_dia->set_Collapsed(false);
+        w.ui.fr_spektrum->ui.cp_spek->set_Collapsed(false);
+        w.ui.cb_dia3->setchecked(true);
+        w.ui.cb_dia4->setchecked(true);
         for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            SCOPED_TRACE(size.width());
             w.setWindowState(Qt::WindowNoState);
             w.setGeometry(QRect(QPoint(0, 0), size));
             ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }));
-            QTest::qWait(50);
+            QStringList misfits;
+            for (TPageControl *pc : {w.ui.pc_values, w.ui.PC_main})
+                for (int i = pc->count() - 1; i >= 0; --i) {
+                    pc->setCurrentIndex(i);
+                    QTest::qWait(10);
+                    misfits << text_fit::misfits(&w);
+                }
+            misfits.removeDuplicates();
+            EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
             const QString name =
                 QStringLiteral("main_window_%1x%2.png").arg(size.width()).arg(size.height());
             EXPECT_TRUE(w.grab().save(QDir(QStringLiteral(MAIN_WINDOW_GRAB_DIR)).filePath(name)));
         }
+        ASSERT_TRUE(f_tc);
+        f_tc->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f_tc));
+        const QStringList tc = text_fit::misfits(f_tc);
+        EXPECT_TRUE(tc.isEmpty()) << tc.join(u'\n').toStdString();
     });
 }
 
