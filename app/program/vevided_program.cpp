@@ -82,7 +82,6 @@ int run_vevided(QApplication &app, const ProgramOptions &options)
     std::unique_ptr<Tf_main> window(new Tf_main);
     QObject::connect(window.get(), &Tf_main::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    window->show_it();
     app.exec();
     window.reset(); // stores both windows' sections
     return 0;

@@ -448,6 +448,7 @@ bool Tf_main::set_std_values()
     ui.cb_dataq->setChecked(true);
     ui.cb_datai->setChecked(false);
     ui.cb_datamf->setChecked(false);
+    centre_on_screen(); // where the window is when it is no longer maximised
     setWindowState(windowState() | Qt::WindowMaximized);
     ui.cp_navil->set_Collapsed(false);
     ui.cp_navir->set_Collapsed(true);

@@ -51,9 +51,13 @@ public:
     void show_it();
     void isidle();
     void FormResize();
+    // The window's normal placement in the middle of its screen's work area; the first start
+    // places it so before it maximises it.
+    void centre_on_screen();
 
     // Commands.
     void b_startClick();
+    void b_freezeClick();
     void b_closeClick();
     void sv_simulDblClick();
     static bool usb_installer_present();
@@ -157,6 +161,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

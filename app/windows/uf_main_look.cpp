@@ -3,6 +3,8 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
+#include <QStyle>
 #include <cmath>
 
 namespace {
@@ -36,4 +38,18 @@ void Tf_main::widen_to_caption(Tev *entry)
     if (missing > 0 && entry->proz() > 0)
         entry->resize(entry->width() + int(std::ceil(missing * 100.0 / entry->proz())),
                       entry->height());
+}
+
+void Tf_main::centre_on_screen()
+{
+    // A window's position is its frame's.
+    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(),
+                             screen()->availableGeometry())
+             .topLeft());
+}
+
+void Tf_main::showEvent(QShowEvent *event)
+{
+    TFautoform::showEvent(event); // FormShow
+    show_it();
 }

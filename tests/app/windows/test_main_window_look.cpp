@@ -214,4 +214,60 @@ TEST_F(MainWindowTest, IdleTimeAxisReadsTheDurationAsARunDoes)
     });
 }
 
+TEST_F(MainWindowTest, ShowingTheWindowRefreshesIt)
+{
+    start([](Tf_main &w) {
+        is_koenner = true; // without the expert switch, which refreshes the window itself
+        EXPECT_FALSE(w.ui.rg_size->isVisibleTo(w.ui.ts_draw));
+        w.hide();
+        w.show();
+        EXPECT_TRUE(w.ui.rg_size->isVisibleTo(w.ui.ts_draw));
+        EXPECT_TRUE(w.ui.PC_main->isTabVisible(w.ui.PC_main->indexOf(w.ui.ts_para2)));
+    });
+}
+
+TEST_F(MainWindowTest, CentredOnItsScreenWhenNotMaximised)
+{
+    start([](Tf_main &w) {
+        w.setWindowState(Qt::WindowNoState);
+        w.setGeometry(5, 5, 600, 400);
+        w.centre_on_screen();
+        const QRect area = w.screen()->availableGeometry();
+        EXPECT_LE((w.frameGeometry().center() - area.center()).manhattanLength(), 1);
+        EXPECT_EQ(w.size(), QSize(600, 400));
+    });
+}
+
+// Freeze holds every diagram while it is down; the run goes on reading the board.
+TEST_F(MainWindowTest, FreezeHoldsTheDiagramsWhileDown)
+{
+    start([&](Tf_main &w) {
+        w.ui.rg_source->setItemIndex(1);
+        vrxdata->simslow = false;
+        const TSLChannel &signal = w.ui.fr_dia1->Scope()->model().channel(1);
+        std::uint64_t frozen_at = 0;
+        std::vector<QPointF> held;
+        bool held_still = true;
+        bool moved_after = false;
+        run_until(w, [&] {
+            if (frozen_at == 0 && blocks() >= 5) {
+                QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
+                EXPECT_TRUE(w.ui.b_freeze->Down());
+                frozen_at = blocks();
+                held = signal.points();
+            } else if (frozen_at && w.ui.b_freeze->Down()) {
+                held_still = held_still && signal.points() == held;
+                if (blocks() >= frozen_at + 5)
+                    QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
+            } else if (frozen_at) {
+                moved_after = signal.points() != held;
+            }
+            return moved_after;
+        });
+        EXPECT_TRUE(held_still);
+        EXPECT_TRUE(moved_after);
+        EXPECT_FALSE(w.ui.b_freeze->Down());
+    });
+}
+
 } // namespace
