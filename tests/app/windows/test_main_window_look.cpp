@@ -1,8 +1,11 @@
 // What a user meets first in the main window: the colour schemes after the first start and
 // after a preset load, the pages of the settings column.
 #include "main_window_fixture.h"
+#include "page_fakes.h"
+#include "qt_page_printer.h"
 #include "text_fit.h"
 #include "u_presets.h"
+#include "uf_preview.h"
 #include "uf_tc.h"
 
 #include <QLabel>
@@ -152,6 +155,33 @@ TEST_F(MainWindowTest, TextsFitAtTheCommonScreenSizes)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f_tc));
         const QStringList tc = text_fit::misfits(f_tc);
         EXPECT_TRUE(tc.isEmpty()) << tc.join(u'\n').toStdString();
+    });
+}
+
+// The print preview of the window, at its place over the window at both sizes.
+TEST_F(MainWindowTest, TextsOfThePrintPreviewFit)
+{
+    qt_page_printer pdf(qt_page_printer::pdf_only);
+    printer_scope use(pdf);
+    start([](Tf_main &w) {
+        for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            SCOPED_TRACE(size.width());
+            w.setWindowState(Qt::WindowNoState);
+            w.setGeometry(QRect(QPoint(0, 0), size));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }));
+            QStringList misfits;
+            bool shown = false;
+            preview_modal_wait = [&](Tf_Preview &p) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+                shown = true;
+                misfits = text_fit::misfits(&p);
+                p.close();
+            };
+            w.m_printClick();
+            preview_modal_wait = nullptr;
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
+        }
     });
 }
 
