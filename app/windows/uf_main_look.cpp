@@ -21,12 +21,12 @@ void Tf_main::set_text_colors()
         p.setColor(QPalette::WindowText, Qt::white);
         dia->setPalette(p);
     }
-    // The probe boxes only show what the board reports; they stay disabled, but readable.
-    for (Tsv *probe : {ui.sv_probe1, ui.sv_Probe2}) {
-        QPalette p = probe->palette();
-        p.setColor(QPalette::Disabled, QPalette::WindowText, disabled_text);
-        probe->setPalette(p);
-    }
+    // The device column only shows what the board reports: its controls stay disabled, but
+    // readable.
+    QPalette p = ui.sb_info->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled_text);
+    ui.sb_info->setPalette(p);
 }
 
 void Tf_main::widen_to_caption(Tev *entry)

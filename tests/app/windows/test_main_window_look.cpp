@@ -8,6 +8,8 @@
 #include "uf_preview.h"
 #include "uf_tc.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -200,17 +202,27 @@ TEST_F(MainWindowTest, CaptionsOfTheDiagramSelectionAndTheProbeBoxesRead)
             expect_readable(dia->palette().color(QPalette::WindowText), to_qcolor(dia->Color()),
                             dia->objectName());
         w.l_navirClick();
-        for (Tsv *probe : {w.ui.sv_probe1, w.ui.sv_Probe2}) {
-            EXPECT_FALSE(probe->isEnabled());
-            for (QLabel *label : probe->findChildren<QLabel *>()) {
-                if (!label->isVisible() || label->text().isEmpty())
-                    continue;
-                const QPalette &p = label->palette();
-                expect_readable(p.color(QPalette::Disabled, QPalette::WindowText),
-                                p.color(QPalette::Disabled, QPalette::Window),
-                                probe->objectName() + QLatin1Char(' ') + label->text());
-            }
+        EXPECT_FALSE(w.ui.sv_probe1->isEnabled());
+        EXPECT_FALSE(w.ui.sv_Probe2->isEnabled());
+        // Every disabled text of the device column, the probe boxes' among them.
+        int texts = 0;
+        for (QWidget *shown : w.ui.sb_info->findChildren<QWidget *>()) {
+            const auto *label = qobject_cast<QLabel *>(shown);
+            const auto *group = qobject_cast<QGroupBox *>(shown);
+            const auto *item = qobject_cast<QAbstractButton *>(shown);
+            const QString text = label   ? label->text()
+                                 : group ? group->title()
+                                 : item  ? item->text()
+                                         : QString();
+            if (!shown->isVisible() || shown->isEnabled() || text.isEmpty())
+                continue;
+            ++texts;
+            const QPalette &p = shown->palette();
+            expect_readable(p.color(QPalette::Disabled, QPalette::WindowText),
+                            p.color(QPalette::Disabled, QPalette::Window),
+                            shown->objectName() + QLatin1Char(' ') + text);
         }
+        EXPECT_GE(texts, 4);
     });
 }
 
