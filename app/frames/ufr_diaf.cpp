@@ -2,6 +2,7 @@
 
 #include "dock_layout.h"
 #include "owner_list.h"
+#include "pixel_fonts.h"
 #include "plain_font.h"
 
 namespace {
@@ -41,6 +42,7 @@ void lay_out_scope(TSLScopeModel &m)
 Tfr_diaf::Tfr_diaf(QWidget *parent) : QWidget(parent)
 {
     ui.setupUi(this);
+    fonts_in_pixels(this);
     dock(ui.p_dia, alClient);
     dock(ui.cp_dia, alTop);
     dock(ui.Scope, alClient);

@@ -2,16 +2,19 @@
 
 #include "dock_layout.h"
 #include "owner_list.h"
+#include "pixel_fonts.h"
 #include "plain_font.h"
 
 Tfr_spektrum::Tfr_spektrum(QWidget *parent) : QWidget(parent)
 {
     ui.setupUi(this);
+    fonts_in_pixels(this);
     dock(ui.cp_spek, alTop);
     dock(ui.wscope, alClient);
     for (QWidget *w : std::initializer_list<QWidget *>{ui.evp_levels, ui.cb_auto, ui.cb_levels,
                                                        ui.cb_gray, ui.cb_clear, ui.cb_linesadd})
         dock(w, alLeft);
+    fit_switches();
 
     ui.cb_auto->OnClick = [this](QObject *sender) { cb_autoClick(sender); };
     ui.evp_levels->value1changed = [this](QObject *sender) { cb_autoClick(sender); };
@@ -34,6 +37,12 @@ void Tfr_spektrum::init(const QString &title)
     dock(ui.wscope, alClient);
     for (Tcb *box : {ui.cb_linesadd, ui.cb_auto, ui.cb_levels, ui.cb_clear})
         box->setFont(plain_font(box->font()));
+}
+
+void Tfr_spektrum::fit_switches()
+{
+    for (Tcb *box : {ui.cb_auto, ui.cb_levels, ui.cb_gray, ui.cb_clear, ui.cb_linesadd})
+        box->resize(box->sizeHint().width(), box->height());
 }
 
 void Tfr_spektrum::set_colors(TColor col1, TColor col2)

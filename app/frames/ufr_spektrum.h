@@ -24,6 +24,9 @@ class Tfr_spektrum : public QWidget
 
 public:
     explicit Tfr_spektrum(QWidget *parent = nullptr);
+    // The header's switches as wide as their captions, so that all of them fit a narrow
+    // diagram.
+    void fit_switches();
 
     // Header caption and waterfall title (hidden) take title; the waterfall fills the frame
     // below the header; the switches' fonts become plain.

@@ -3,6 +3,7 @@
 #include "qutools.h"
 #include "quvar.h"
 #include "uf_main.h"
+#include "window_fonts.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -75,12 +76,12 @@ int run_vevided(QApplication &app, const ProgramOptions &options)
     if (check_single_instance(options.instance_folder))
         return 1;
     firma = firmen::Ostrel;
+    register_window_fonts();
     is_koenner = false; // expert mode is never stored: every start begins without it
 
     std::unique_ptr<Tf_main> window(new Tf_main);
     QObject::connect(window.get(), &Tf_main::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    window->show_it();
     app.exec();
     window.reset(); // stores both windows' sections
     return 0;

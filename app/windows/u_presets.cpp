@@ -41,7 +41,10 @@ bool transfer(bool raus)
     if (!f_main || !f_main->f_def)
         return false;
     const bool def_ok = f_main->f_def->regwrite(raus);
-    return f_main->regwrite(raus) && def_ok;
+    const bool main_ok = f_main->regwrite(raus);
+    if (!raus)
+        f_main->define_fixed_colors(); // older presets hold undefined colour pairs
+    return main_ok && def_ok;
 }
 
 // The preset's text copied to `copy`, when it is one: a readable file of bounded size, an ini

@@ -3,6 +3,7 @@
 #include "dock_layout.h"
 #include "o_channel.h"
 #include "owner_list.h"
+#include "pixel_fonts.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -19,6 +20,7 @@ constexpr int last_col = 2;
 Tf_header::Tf_header(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     ui.setupUi(this);
+    fonts_in_pixels(this);
     record_owned_components(this);
     FormCreate();
 }

@@ -7,6 +7,7 @@
 #include "k_vrxflowdata.h"
 #include "measurement_setup.h"
 #include "owner_list.h"
+#include "pixel_fonts.h"
 #include "plain_font.h"
 #include "qu_omess.h"
 #include "qu_oreg.h"
@@ -90,8 +91,10 @@ Tf_main::Tf_main(QWidget *parent) : TFautoform(parent)
 {
     f_main = this; // the start window and the preset code reach it while it is being made
     ui.setupUi(this);
+    fonts_in_pixels(this);
     build_menu();
     lay_out();
+    set_text_colors();
     override_frames();
     connect_handlers();
     OnCreate = [this](QObject *) { FormCreate(); };
@@ -186,6 +189,7 @@ void Tf_main::override_frames()
     ui.fr_dia3->ui.cb_auto->setChecked(true);
     ui.fr_spektrum->ui.cb_linesadd->hide();
     ui.fr_spektrum->ui.cb_auto->setText(QStringLiteral("Auto levels"));
+    ui.fr_spektrum->fit_switches();
 }
 
 void Tf_main::connect_handlers()
@@ -286,6 +290,7 @@ void Tf_main::init_diagrams()
     TSLScopeModel &d3 = ui.fr_dia3->Scope()->model();
     ui.fr_dia3->init(QStringLiteral("Frequency signal"));
     move_into_header(ui.ev_tcduration, ui.fr_dia3->ui.cp_dia, 120);
+    widen_to_caption(ui.ev_tcduration);
     d3.x_axis().set_caption(QStringLiteral("Time [s]"));
     d3.y_axis().set_caption(QStringLiteral("Frequency [kHz]"));
     name_channels(d3, {"fmean", "fmaxp", "fmaxn"});
@@ -366,6 +371,8 @@ void Tf_main::init()
         vrxdata->reset(ui.ev_datafak->rvalue());
 
     show_it();
+    // Before the first-start preset is written, so that it holds defined colours.
+    define_fixed_colors();
     set_std_values();
     restore_column(ui.cp_navil, &Tf_main::cp_navilcollapse, &Tf_main::l_navilClick);
     restore_column(ui.cp_navir, &Tf_main::cp_navircollapse, &Tf_main::l_navirClick);
@@ -384,15 +391,11 @@ void Tf_main::init()
     ui.pc_values->setCurrentWidget(ui.ts_vevided);
     ui.fr_spektrum->cb_levelsClick(this);
 
-    define_colors(1, 0x333333);
-    define_colors(2, 0x666666);
-    define_colors(3, clWhite);
-    define_colors(4, clBlack);
-    set_colors();
-
     m_usbdriver->setVisible(usb_installer_present());
     m_Extra->menuAction()->setVisible(m_usbdriver->isVisible());
     attach_run_window(*this);
+    // The idle course's time axis as a run starts it: 0 .. the duration.
+    ::reset_timecourse();
 }
 
 void Tf_main::restore_column(Tcp *column, void (Tf_main::*collapse)(), void (Tf_main::*open)())
@@ -445,6 +448,7 @@ bool Tf_main::set_std_values()
     ui.cb_dataq->setChecked(true);
     ui.cb_datai->setChecked(false);
     ui.cb_datamf->setChecked(false);
+    centre_on_screen(); // where the window is when it is no longer maximised
     setWindowState(windowState() | Qt::WindowMaximized);
     ui.cp_navil->set_Collapsed(false);
     ui.cp_navir->set_Collapsed(true);
@@ -632,6 +636,15 @@ void Tf_main::define_colors(int nr, TColor col)
     default:
         break;
     }
+    set_colors();
+}
+
+void Tf_main::define_fixed_colors()
+{
+    define_colors(1, 0x333333);
+    define_colors(2, 0x666666);
+    define_colors(3, clWhite);
+    define_colors(4, clBlack);
     set_colors();
 }
 

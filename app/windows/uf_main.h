@@ -51,9 +51,13 @@ public:
     void show_it();
     void isidle();
     void FormResize();
+    // The window's normal placement in the middle of its screen's work area; the first start
+    // places it so before it maximises it.
+    void centre_on_screen();
 
     // Commands.
     void b_startClick();
+    void b_freezeClick();
     void b_closeClick();
     void sv_simulDblClick();
     static bool usb_installer_present();
@@ -81,6 +85,9 @@ public:
     void cp_navircollapse();
     void cp_navilResize();
     void define_colors(int nr, TColor col);
+    // The dark and the bright scheme are fixed: every start and every preset load set them,
+    // whatever the settings file or the preset held.
+    void define_fixed_colors();
     void set_colors();
 
     // Result display.
@@ -154,11 +161,15 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void build_menu();
     void lay_out();
+    void set_text_colors();
+    // An entry moved into a diagram's header grows until its caption fits on one line.
+    static void widen_to_caption(Tev *entry);
     void override_frames();
     void connect_handlers();
     void connect_commands();

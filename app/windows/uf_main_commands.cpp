@@ -39,6 +39,7 @@ void Tf_main::connect_commands()
     run_and_wait = [](const QString &command_line) {
         oapi.RunProc(command_line, show_normal, true);
     };
+    ui.b_freeze->OnClick = [this](QObject *) { b_freezeClick(); };
     ui.b_errorinfo->OnClick = [this](QObject *) { b_errorinfoClick(); };
     ui.b_preload->OnClick = [this](QObject *) { b_preloadClick(); };
     ui.b_presave->OnClick = [this](QObject *) { b_presaveClick(); };
@@ -49,6 +50,15 @@ void Tf_main::connect_commands()
     connect(m_koenner, &QAction::triggered, this, &Tf_main::m_koennerClick);
     connect(m_header, &QAction::triggered, this, &Tf_main::m_headerClick);
     connect(m_usbdriver, &QAction::triggered, this, &Tf_main::m_usbdriverClick);
+}
+
+void Tf_main::b_freezeClick()
+{
+    // The button latches itself. While it is down the acquisition loop goes on reading the
+    // board but evaluates and shows nothing, and its own event processing keeps the window
+    // usable and delivers the release: no message loop of its own here, only the pending
+    // messages once, so that the window shows the button's new state at once.
+    process_events();
 }
 
 void Tf_main::m_exitClick()

@@ -12,6 +12,10 @@
 Trg::Trg(QWidget *parent)
     : QGroupBox(parent), group(new QButtonGroup(this)), grid(new QGridLayout(this))
 {
+    // Narrow edges, as the platform's radio groups have: short captions in four columns fit
+    // a 180-pixel group.
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setHorizontalSpacing(2);
     connect(group, &QButtonGroup::idToggled, this,
             [this](int id, bool checked) { button_toggled(id, checked); });
 }

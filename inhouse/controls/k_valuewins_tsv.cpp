@@ -138,6 +138,8 @@ void Tsv::resize_it(QObject *)
         l1->setGeometry(border, border + h0, w012, h12);
         l2->setGeometry(border, border + h0 + h12, w012, h12);
     }
+    for (int i = 0; i < 3; ++i)
+        show_label_text(i);
     update();
 }
 
@@ -161,12 +163,29 @@ void Tsv::resizeEvent(QResizeEvent *event)
 
 QString Tsv::label_text(int index) const
 {
-    return flabels[index]->text();
+    return ftexts[index];
 }
 
 void Tsv::set_label_text(int index, const QString &value)
 {
-    flabels[index]->setText(value);
+    ftexts[index] = value;
+    show_label_text(index);
+}
+
+void Tsv::show_label_text(int index)
+{
+    QLabel *const l = flabels[index];
+    const QString &text = ftexts[index];
+    const int room = l->contentsRect().width();
+    const bool breaks = text.contains(QLatin1Char(' '));
+    const bool too_wide = room > 0 && l->fontMetrics().horizontalAdvance(text) > room;
+    if (breaks || !too_wide) {
+        l->setText(text);
+        l->setToolTip(QString());
+        return;
+    }
+    l->setText(l->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
+    l->setToolTip(text);
 }
 
 void Tsv::set_label_color(int index, TColor value)

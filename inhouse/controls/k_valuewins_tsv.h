@@ -85,6 +85,8 @@ public:
     void refresh(); // resize_it and repaint
     void clear_txt();
 
+    // A text wider than its label with no blank to wrap at (a path) shows elided in the middle,
+    // the whole text as the label's tooltip.
     QLabel *label(int index) const { return flabels[index]; }
     TFlatPanel *farbp() const { return fstrip; }
     TFlatPanel *mainp() const { return fmain; }
@@ -97,8 +99,10 @@ private:
     void set_label_text(int index, const QString &value);
     void set_label_color(int index, TColor value);
     void set_label_alignment(int index, TAlignment value);
+    void show_label_text(int index);
 
     QLabel *flabels[3];
+    QString ftexts[3];
     TColor flabel_color[3];
     TAlignment flabel_alignment[3] = {taCenter, taCenter, taCenter};
     TFlatPanel *fstrip;

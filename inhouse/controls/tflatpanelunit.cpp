@@ -1,5 +1,6 @@
 #include "tflatpanelunit.h"
 
+#include "dock_layout.h"
 #include "flatutilitys.h"
 
 #include <QApplication>
@@ -238,15 +239,33 @@ void TFlatPanel::paintEvent(QPaintEvent *)
                                      : falignment == taRightJustify ? Qt::AlignRight
                                                                     : Qt::AlignHCenter;
     const int flags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::AlignVCenter | horizontal;
+    const QRect box = caption_rect();
+    const QString text = fontMetrics().elidedText(fcaption, Qt::ElideRight, box.width(), flags);
     if (isEnabled()) {
         painter.setPen(palette().color(QPalette::Normal, QPalette::WindowText));
-        painter.drawText(rect(), flags, fcaption);
+        painter.drawText(box, flags, text);
     } else {
         painter.setPen(to_qcolor(clBtnHighlight));
-        painter.drawText(rect().translated(1, 1), flags, fcaption);
+        painter.drawText(box.translated(1, 1), flags, text);
         painter.setPen(to_qcolor(clBtnShadow));
-        painter.drawText(rect(), flags, fcaption);
+        painter.drawText(box, flags, text);
     }
+}
+
+QRect TFlatPanel::caption_rect() const
+{
+    int left = 0;
+    int right = width();
+    for (const QObject *child : children()) {
+        const auto *w = qobject_cast<const QWidget *>(child);
+        if (!w || w->isHidden())
+            continue;
+        if (align_of(w) == alLeft)
+            left = std::max(left, w->geometry().right() + 1);
+        else if (align_of(w) == alRight)
+            right = std::min(right, w->geometry().left());
+    }
+    return QRect(left, 0, std::max(0, right - left), height());
 }
 
 void TFlatPanel::changeEvent(QEvent *event)

@@ -69,6 +69,9 @@ public:
 
     QString Caption() const { return fcaption; }
     void setCaption(const QString &value);
+    // Where the caption is written: between the children docked at the left and at the right,
+    // so that none of them covers it; elided when it is wider.
+    QRect caption_rect() const;
     // Follows the parent's colour while ParentColor is set; setting a colour ends that.
     TColor Color() const;
     void setColor(TColor value);

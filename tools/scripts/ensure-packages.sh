@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+    qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-wine
     libusb-1.0-0-dev libfftw3-dev
     umockdev libumockdev-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyleOptionButton>
 
 #include <cmath>
 #include <numbers>
@@ -39,9 +40,15 @@ protected:
         QTest::keyClick(ev->edit(), Qt::Key_Return);
     }
 
+    // A click on the item's caption: a wide item takes no click beyond it.
     static void choose(Trg *group, int item)
     {
-        QTest::mouseClick(group->buttons().at(item), Qt::LeftButton);
+        QAbstractButton *b = group->buttons().at(item);
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        const QRect hit = b->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &opt, b);
+        QTest::mouseClick(b, Qt::LeftButton, {}, hit.center());
     }
 
     // The window as a user sees it: normal, laid out, the area on the screen.

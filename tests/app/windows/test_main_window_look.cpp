@@ -1,0 +1,315 @@
+// What a user meets first in the main window: the colour schemes after the first start and
+// after a preset load, the pages of the settings column.
+#include "main_window_fixture.h"
+#include "page_fakes.h"
+#include "qt_page_printer.h"
+#include "text_fit.h"
+#include "u_presets.h"
+#include "uf_preview.h"
+#include "uf_tc.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+
+namespace {
+
+constexpr TColor dark_1 = 0x333333;
+constexpr TColor dark_2 = 0x666666;
+constexpr TColor bright_1 = clWhite;
+constexpr TColor bright_2 = clBlack;
+
+// Every diagram of the window paints in the scheme (background, axes).
+void expect_scheme(Tf_main &w, TColor background, TColor axes)
+{
+    for (Tfr_diaf *frame : {w.ui.fr_dia1, w.ui.fr_dia2, w.ui.fr_dia3}) {
+        SCOPED_TRACE(frame->objectName().toStdString());
+        const TSLScopeModel &m = frame->Scope()->model();
+        EXPECT_EQ(m.look().color, background);
+        EXPECT_EQ(m.x_axis().look().axis_color, axes);
+        EXPECT_EQ(m.y_axis().look().label_color, axes);
+    }
+    const TSLWaterfallModel &fall = w.ui.fr_spektrum->wscope()->model();
+    EXPECT_EQ(fall.look().color, background);
+    EXPECT_EQ(fall.y_axis().look().number_color, axes);
+}
+
+void expect_pairs_defined(const QString &ini)
+{
+    const QSettings s(ini, QSettings::IniFormat);
+    EXPECT_EQ(s.value(QStringLiteral("f_main/evp_dark_1")).toInt(), int(dark_1));
+    EXPECT_EQ(s.value(QStringLiteral("f_main/evp_dark_2")).toInt(), int(dark_2));
+    EXPECT_EQ(s.value(QStringLiteral("f_main/evp_bright_1")).toInt(), int(bright_1));
+    EXPECT_EQ(s.value(QStringLiteral("f_main/evp_bright_2")).toInt(), int(bright_2));
+}
+
+TEST_F(MainWindowTest, FirstStartPresetHoldsTheFixedColourPairs)
+{
+    start([](Tf_main &) {});
+    expect_pairs_defined(default_preset());
+}
+
+TEST_F(MainWindowTest, PresetWithUndefinedColourPairsKeepsBothSchemes)
+{
+    start([](Tf_main &) {});
+    // A preset as the first start wrote it before its colours were defined.
+    const QString old = path("conf/old.ini");
+    ASSERT_TRUE(QFile::copy(default_preset(), old));
+    {
+        QSettings s(old, QSettings::IniFormat);
+        for (const char *key : {"evp_dark_1", "evp_dark_2", "evp_bright_1", "evp_bright_2"})
+            s.setValue(QStringLiteral("f_main/") + QLatin1String(key), -1);
+        s.setValue(QStringLiteral("f_main/rg_diacolors"), 0);
+    }
+    start([&](Tf_main &w) {
+        ASSERT_TRUE(apply_preset(false, old));
+        w.ui.rg_diacolors->setItemIndex(1);
+        expect_scheme(w, bright_1, bright_2);
+        w.ui.rg_diacolors->setItemIndex(0);
+        expect_scheme(w, dark_1, dark_2);
+    });
+    expect_pairs_defined(settings_file());
+}
+
+TEST_F(MainWindowTest, ExpertPagesLieInTheColumnAndOpenByClick)
+{
+    start([](Tf_main &w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_TRUE(is_koenner);
+        QApplication::processEvents();
+        TPageControl *pc = w.ui.PC_main;
+        const QRect column = w.ui.cp_navil->rect();
+        for (QWidget *page :
+             {w.ui.ts_special, w.ui.ts_para2, w.ui.ts_draw, w.ui.ts_params, w.ui.ts_setup}) {
+            SCOPED_TRACE(page->objectName().toStdString());
+            const int i = pc->indexOf(page);
+            ASSERT_TRUE(pc->isTabVisible(i));
+            const QRect tab = pc->rows()->tab_rect(i);
+            EXPECT_EQ(tab.size(), QSize(60, 20));
+            const QRect in_column(pc->rows()->mapTo(w.ui.cp_navil, tab.topLeft()), tab.size());
+            EXPECT_TRUE(column.contains(in_column));
+            QTest::mouseClick(pc->rows(), Qt::LeftButton, {}, tab.center());
+            EXPECT_EQ(pc->currentWidget(), page);
+            EXPECT_TRUE(page->isVisible());
+        }
+    });
+}
+
+TEST_F(MainWindowTest, CtrlTabVisitsOnlyTheShownPages)
+{
+    start([](Tf_main &w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        TPageControl *pc = w.ui.PC_main;
+        const auto visit = [&](Qt::KeyboardModifiers modifiers) {
+            pc->setCurrentWidget(w.ui.ts_draw);
+            w.ui.ev_linewidth->edit()->setFocus();
+            QStringList seen;
+            for (int n = 0; n < 4; ++n) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                                modifiers | Qt::ControlModifier);
+                seen << pc->currentWidget()->objectName();
+            }
+            return seen;
+        };
+        EXPECT_EQ(visit({}), (QStringList{"ts_setup", "ts_params", "ts_draw", "ts_setup"}));
+        EXPECT_EQ(visit(Qt::ShiftModifier),
+                  (QStringList{"ts_params", "ts_setup", "ts_draw", "ts_params"}));
+    });
+}
+
+// Every text of the window fits its box at the two common screen sizes, on every page, with
+// both columns and the diagrams' headers open; grabs show the window as a user sees it.
+TEST_F(MainWindowTest, TextsFitAtTheCommonScreenSizes)
+{
+    start([](Tf_main &w) {
+        is_koenner = true;
+        w.l_navirClick();
+        for (Tfr_diaf *frame : {w.ui.fr_dia1, w.ui.fr_dia2, w.ui.fr_dia3})
+            frame->ui.cp_dia->set_Collapsed(false);
+        w.ui.fr_spektrum->ui.cp_spek->set_Collapsed(false);
+        w.ui.cb_dia3->setchecked(true);
+        w.ui.cb_dia4->setchecked(true);
+        for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            SCOPED_TRACE(size.width());
+            w.setWindowState(Qt::WindowNoState);
+            w.setGeometry(QRect(QPoint(0, 0), size));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }));
+            QStringList misfits;
+            for (TPageControl *pc : {w.ui.pc_values, w.ui.PC_main})
+                for (int i = pc->count() - 1; i >= 0; --i) {
+                    pc->setCurrentIndex(i);
+                    QTest::qWait(10);
+                    misfits << text_fit::misfits(&w);
+                }
+            misfits.removeDuplicates();
+            EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
+            const QString name =
+                QStringLiteral("main_window_%1x%2.png").arg(size.width()).arg(size.height());
+            EXPECT_TRUE(w.grab().save(QDir(QStringLiteral(MAIN_WINDOW_GRAB_DIR)).filePath(name)));
+        }
+        ASSERT_TRUE(f_tc);
+        f_tc->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f_tc));
+        const QStringList tc = text_fit::misfits(f_tc);
+        EXPECT_TRUE(tc.isEmpty()) << tc.join(u'\n').toStdString();
+    });
+}
+
+// The print preview of the window, at its place over the window at both sizes.
+TEST_F(MainWindowTest, TextsOfThePrintPreviewFit)
+{
+    qt_page_printer pdf(qt_page_printer::pdf_only);
+    printer_scope use(pdf);
+    start([](Tf_main &w) {
+        for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            SCOPED_TRACE(size.width());
+            w.setWindowState(Qt::WindowNoState);
+            w.setGeometry(QRect(QPoint(0, 0), size));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }));
+            QStringList misfits;
+            bool shown = false;
+            preview_modal_wait = [&](Tf_Preview &p) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+                shown = true;
+                misfits = text_fit::misfits(&p);
+                p.close();
+            };
+            w.m_printClick();
+            preview_modal_wait = nullptr;
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
+        }
+    });
+}
+
+// Light text on dark ground or dark on light: their greys lie at least half the scale apart.
+void expect_readable(const QColor &text, const QColor &ground, const QString &who)
+{
+    EXPECT_GE(std::abs(qGray(text.rgb()) - qGray(ground.rgb())), 128)
+        << who.toStdString() << ": " << text.name().toStdString() << " on "
+        << ground.name().toStdString();
+}
+
+TEST_F(MainWindowTest, CaptionsOfTheDiagramSelectionAndTheProbeBoxesRead)
+{
+    start([](Tf_main &w) {
+        for (Tmcb *dia : {w.ui.cb_dia1, w.ui.cb_dia2, w.ui.cb_dia3, w.ui.cb_dia4})
+            expect_readable(dia->palette().color(QPalette::WindowText), to_qcolor(dia->Color()),
+                            dia->objectName());
+        w.l_navirClick();
+        EXPECT_FALSE(w.ui.sv_probe1->isEnabled());
+        EXPECT_FALSE(w.ui.sv_Probe2->isEnabled());
+        // Every disabled text of the device column, the probe boxes' among them.
+        int texts = 0;
+        for (QWidget *shown : w.ui.sb_info->findChildren<QWidget *>()) {
+            const auto *label = qobject_cast<QLabel *>(shown);
+            const auto *group = qobject_cast<QGroupBox *>(shown);
+            const auto *item = qobject_cast<QAbstractButton *>(shown);
+            const QString text = label   ? label->text()
+                                 : group ? group->title()
+                                 : item  ? item->text()
+                                         : QString();
+            if (!shown->isVisible() || shown->isEnabled() || text.isEmpty())
+                continue;
+            ++texts;
+            const QPalette &p = shown->palette();
+            expect_readable(p.color(QPalette::Disabled, QPalette::WindowText),
+                            p.color(QPalette::Disabled, QPalette::Window),
+                            shown->objectName() + QLatin1Char(' ') + text);
+        }
+        EXPECT_GE(texts, 4);
+    });
+}
+
+// The labels of the frequency course's time axis, as the diagram draws them with room for
+// about six.
+QStringList time_labels(Tf_main &w)
+{
+    const TSLAxis &x = w.ui.fr_dia3->Scope()->model().x_axis();
+    QStringList texts;
+    for (double v : x.ticks(5))
+        texts << x.text_at(v, x.tick_spacing(5));
+    return texts;
+}
+
+TEST_F(MainWindowTest, IdleTimeAxisReadsTheDurationAsARunDoes)
+{
+    const QStringList seconds = {"0", "2", "4", "6", "8", "10"};
+    start([&](Tf_main &w) { EXPECT_EQ(time_labels(w), seconds); });
+    start([&](Tf_main &w) {
+        EXPECT_EQ(time_labels(w), seconds); // stored settings, before Start
+        w.ui.rg_source->setItemIndex(1);
+        vrxdata->simslow = false;
+        QStringList running;
+        run_until(w, [&] {
+            if (blocks() < 3)
+                return false;
+            running = time_labels(w);
+            return true;
+        });
+        EXPECT_EQ(running, seconds);
+    });
+}
+
+TEST_F(MainWindowTest, ShowingTheWindowRefreshesIt)
+{
+    start([](Tf_main &w) {
+        is_koenner = true; // without the expert switch, which refreshes the window itself
+        EXPECT_FALSE(w.ui.rg_size->isVisibleTo(w.ui.ts_draw));
+        w.hide();
+        w.show();
+        EXPECT_TRUE(w.ui.rg_size->isVisibleTo(w.ui.ts_draw));
+        EXPECT_TRUE(w.ui.PC_main->isTabVisible(w.ui.PC_main->indexOf(w.ui.ts_para2)));
+    });
+}
+
+TEST_F(MainWindowTest, CentredOnItsScreenWhenNotMaximised)
+{
+    start([](Tf_main &w) {
+        w.setWindowState(Qt::WindowNoState);
+        w.setGeometry(5, 5, 600, 400);
+        w.centre_on_screen();
+        const QRect area = w.screen()->availableGeometry();
+        EXPECT_LE((w.frameGeometry().center() - area.center()).manhattanLength(), 1);
+        EXPECT_EQ(w.size(), QSize(600, 400));
+    });
+}
+
+// Freeze holds every diagram while it is down; the run goes on reading the board.
+TEST_F(MainWindowTest, FreezeHoldsTheDiagramsWhileDown)
+{
+    start([&](Tf_main &w) {
+        w.ui.rg_source->setItemIndex(1);
+        vrxdata->simslow = false;
+        const TSLChannel &signal = w.ui.fr_dia1->Scope()->model().channel(1);
+        std::uint64_t frozen_at = 0;
+        std::vector<QPointF> held;
+        bool held_still = true;
+        bool moved_after = false;
+        run_until(w, [&] {
+            if (frozen_at == 0 && blocks() >= 5) {
+                QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
+                EXPECT_TRUE(w.ui.b_freeze->Down());
+                frozen_at = blocks();
+                held = signal.points();
+            } else if (frozen_at && w.ui.b_freeze->Down()) {
+                held_still = held_still && signal.points() == held;
+                if (blocks() >= frozen_at + 5)
+                    QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
+            } else if (frozen_at) {
+                moved_after = signal.points() != held;
+            }
+            return moved_after;
+        });
+        EXPECT_TRUE(held_still);
+        EXPECT_TRUE(moved_after);
+        EXPECT_FALSE(w.ui.b_freeze->Down());
+    });
+}
+
+} // namespace
