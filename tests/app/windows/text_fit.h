@@ -4,12 +4,15 @@
 #include "tpagecontrol.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTextLayout>
 
@@ -122,6 +125,32 @@ inline void group_title(const QGroupBox *g, QStringList &misfits)
     line(g, g->title(), box.intersected(g->rect()), misfits);
 }
 
+// The chosen item of a drop-down list in the list's edit field.
+inline void combo(const QComboBox *c, QStringList &misfits)
+{
+    if (c->currentText().isEmpty())
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    opt.currentText = c->currentText();
+    const QRect box =
+        c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    line(c, c->currentText(), box.intersected(c->rect()), misfits);
+}
+
+// An entry's text between its frame and margins.
+inline void entry(const QLineEdit *e, QStringList &misfits)
+{
+    if (e->text().isEmpty() || e->echoMode() != QLineEdit::Normal)
+        return;
+    const QMargins m = e->textMargins();
+    const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    const QRect box =
+        e->contentsRect().adjusted(frame + m.left(), m.top(), -frame - m.right(), -m.bottom());
+    line(e, e->text(), box, misfits);
+}
+
 // A panel's caption: in its box and under none of its children.
 inline void panel_caption(const TFlatPanel *p, QStringList &misfits)
 {
@@ -154,6 +183,11 @@ inline QStringList misfits(QWidget *root)
             button(static_cast<QAbstractButton *>(w), found);
         else if (const auto *g = qobject_cast<QGroupBox *>(w); g && !g->title().isEmpty())
             group_title(g, found);
+        else if (const auto *c = qobject_cast<QComboBox *>(w))
+            combo(c, found);
+        else if (const auto *e = qobject_cast<QLineEdit *>(w);
+                 e && !e->parentWidget()->inherits("QComboBox"))
+            entry(e, found);
         else if (const auto *pc = qobject_cast<TPageControl *>(w)) {
             for (int i = 0; i < pc->count(); ++i)
                 if (pc->isTabVisible(i))
