@@ -161,7 +161,7 @@ void Tf_tc::start_export()
     ui.fr_dia2->Scope()->model().clear_all();
 
     const QString folder = export_folder();
-    const QString name = time_course_file_name(QDateTime::currentDateTime());
+    const QString name = time_course_file_name(clock());
     QString path = QDir(folder).filePath(name);
     bool ok = QDir().mkpath(folder);
     if (ok) {

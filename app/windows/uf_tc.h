@@ -34,6 +34,8 @@ public:
     std::function<void()> on_close;
     // Whole seconds on the export's stopwatch; tests advance it without waiting.
     std::function<std::int64_t()> stopwatch_seconds;
+    // The date and time an export's file is named after; tests fix it.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     // The folder exports go to: "data" beside conf/ (program folder or per-user folder).
     static QString export_folder();

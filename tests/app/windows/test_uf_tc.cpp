@@ -27,6 +27,7 @@ protected:
         oreg.datapath = folder.path() + u'/';
         w = std::make_unique<Tf_tc>();
         w->stopwatch_seconds = [this] { return now; };
+        w->clock = [] { return QDateTime(QDate(2026, 12, 10), QTime(14, 5, 33)); };
         show_and_wait(*w);
     }
     void TearDown() override
@@ -194,15 +195,18 @@ TEST_F(TimeCourse, ATakenNameGetsANumberAndNoFileIsReplaced)
     }
     EXPECT_EQ(free_time_course_path(data, "intens_a.dat"), QDir(data).filePath("intens_a_3.dat"));
 
-    // Two recordings within one second: two files, the first one kept whole.
+    // Two recordings within one second (the clock stands still): two files, the first one
+    // kept whole.
+    const QString name = time_course_file_name(w->clock());
     press_save();
     run_interval(0, 10);
     press_save();
     const QString first = w->export_file();
+    EXPECT_EQ(first, QDir(data).filePath(name));
     const QByteArray first_bytes = bytes_of(first);
     ASSERT_EQ(first_bytes.count('\n'), 2);
     press_save();
-    EXPECT_NE(w->export_file(), first);
+    EXPECT_EQ(w->export_file(), QDir(data).filePath(name.chopped(4) + "_2.dat"));
     press_save();
     EXPECT_EQ(bytes_of(first), first_bytes);
     EXPECT_EQ(files().size(), 4);
