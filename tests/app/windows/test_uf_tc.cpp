@@ -212,6 +212,34 @@ TEST_F(TimeCourse, ATakenNameGetsANumberAndNoFileIsReplaced)
     EXPECT_EQ(files().size(), 4);
 }
 
+TEST_F(TimeCourse, AnIntervalStartsAtTheFirstValueAfterSaveOrStart)
+{
+    w->ui.ev_intervall->setvalue(10);
+    press_save();
+    const QString file = w->export_file();
+    // No value for 25 s after Save; then a whole interval of the signal.
+    now = 25;
+    const Base b = base(0);
+    for (; now < 35; ++now)
+        for (float d : {-0.25f, 0.25f})
+            feed(b.fmean + d, b.fmaxp - d, b.fmaxn + d, b.intens + 40 * d);
+    feed(b.fmean, b.fmaxp, b.fmaxn, b.intens);
+    // Half an interval of another run, stopped; a Start 20 s later drops it.
+    for (; now < 40; ++now)
+        feed(9, 9, 9, 9);
+    now = 60;
+    w->start_interval();
+    const Base c = base(1);
+    for (; now < 70; ++now)
+        feed(c.fmean, c.fmaxp, c.fmaxn, c.intens);
+    feed(c.fmean, c.fmaxp, c.fmaxn, c.intens);
+    press_save();
+    // The time column counts the intervals written since Save.
+    EXPECT_EQ(bytes_of(file), "time\tintens\t\r\n"
+                              "0\t120,5\t1,5\t3,0\t-2,5\t\r\n"
+                              "10\t220,5\t2,5\t4,0\t-3,5\t\r\n");
+}
+
 TEST_F(TimeCourse, ADataFolderThatCannotBeMadeLeavesSaveUpAndNoFile)
 {
     QFile blocker(folder.filePath("data")); // a plain file in the folder's place, even for root
