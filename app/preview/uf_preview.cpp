@@ -254,15 +254,20 @@ void Tf_Preview::BtnPrintClick()
         printer.set_output_file(*file);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool printed = true;
+    std::optional<QString> failure;
     try {
         Pages1->PrintPages(1, 1);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        printed = false;
+        failure = QString();
     }
     QApplication::restoreOverrideCursor();
-    omessage_tool::ShowMessage(printed ? QStringLiteral("Image succesfull printed")
-                                       : QStringLiteral("error\rImage was not printed"));
+    if (!failure)
+        omessage_tool::ShowMessage(QStringLiteral("Image succesfull printed"));
+    else
+        omessage_tool::ShowMessage(QStringLiteral("error\rImage was not printed") +
+                                   (failure->isEmpty() ? QString() : u'\r' + *failure));
     close();
 }
 

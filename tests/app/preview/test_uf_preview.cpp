@@ -374,8 +374,8 @@ TEST_F(Preview, PrintingReportsItsOutcomeAndCloses)
         bool fails;
         QString message;
     };
-    for (const row &r :
-         {row{false, "Image succesfull printed"}, row{true, "error\rImage was not printed"}}) {
+    for (const row &r : {row{false, "Image succesfull printed"},
+                         row{true, "error\rImage was not printed\rprinter offline"}}) {
         printer.jobs.clear();
         printer.job_fails = r.fails;
         steps.push_back([](Tf_Preview &w) {
@@ -400,7 +400,8 @@ TEST_F(Preview, WithoutAPrinterNothingIsSent)
     const QImage source = picture(40, 20);
     print_bitmap(source);
     ASSERT_FALSE(messages->boxes.empty());
-    EXPECT_EQ(messages->boxes.back().text, "error\rImage was not printed");
+    EXPECT_EQ(messages->boxes.back().text,
+              "error\rImage was not printed\rNo printer driver is currently installed.");
     EXPECT_TRUE(none.jobs.empty());
 }
 
@@ -457,6 +458,22 @@ TEST_F(Preview, ADiagramFramePrintedToPdfShownAndSaved)
     EXPECT_EQ(head_of(saved, 4), "\x89PNG");
     EXPECT_EQ(QImage(saved).size(), grab.size());
     EXPECT_EQ(QImage(output_file("preview.png")).isNull(), false);
+}
+
+TEST_F(Preview, PrintingToAFolderThatDoesNotExistSaysSo)
+{
+    qt_page_printer pdf(qt_page_printer::pdf_only);
+    printer_scope use(pdf);
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("no/such");
+    messages->answer_file(missing + "/page.pdf");
+    steps.push_back([](Tf_Preview &w) { click(w.ui.btnPrint); });
+    const QImage source = picture(40, 20);
+    print_bitmap(source);
+    ASSERT_EQ(messages->boxes.size(), 1u);
+    EXPECT_EQ(messages->boxes[0].text,
+              "error\rImage was not printed\rThe folder " + missing + " does not exist");
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 TEST_F(Preview, StoredMarginsBuildThePageWhileTheWindowIsCreated)
