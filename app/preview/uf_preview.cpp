@@ -419,6 +419,10 @@ void Tf_Preview::Pages1ZoomChanged(int Zoom, TZoomStatus ZoomStatus)
 
 void show_preview_modal(const QRect &place)
 {
+    if (omessage_tool::dialogs_ended()) { // the program is ending: as if closed at once
+        preview_repeat = 0;
+        return;
+    }
     Tf_Preview &w = *preview_window;
     w.show();
     w.move(place.topLeft());
