@@ -66,6 +66,15 @@ bool write_image(const QImage &image, const QString &file, const char *format)
     return out.commit();
 }
 
+// The file dialog asked about replacing the name as typed, not about one with an extension
+// appended: that one is asked about here. False when the user keeps the file there.
+bool may_replace(const QString &file)
+{
+    return !QFileInfo::exists(file) ||
+           omessage_tool::ask_yes_no(
+               file + QStringLiteral(" already exists.\rDo you want to replace it?"));
+}
+
 bool run_printer_setup(QWidget *parent)
 {
     if (preview_printer_setup)
@@ -248,21 +257,32 @@ void Tf_Preview::BtnPrintClick()
         request.folder = printer.output_file().isEmpty() ? QDir::homePath() : last.absolutePath();
         request.file_name = last.fileName();
         request.filters = {QStringLiteral("PDF (*.pdf)")};
-        const std::optional<QString> file = omessage_tool::dialogs().file_dialog(request);
-        if (!file)
+        const std::optional<QString> chosen = omessage_tool::dialogs().file_dialog(request);
+        if (!chosen)
             return;
-        printer.set_output_file(*file);
+        QString file = *chosen;
+        if (QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+            file += QStringLiteral(".pdf");
+            if (!may_replace(file))
+                return;
+        }
+        printer.set_output_file(file);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool printed = true;
+    std::optional<QString> failure;
     try {
         Pages1->PrintPages(1, 1);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        printed = false;
+        failure = QString();
     }
     QApplication::restoreOverrideCursor();
-    omessage_tool::ShowMessage(printed ? QStringLiteral("Image succesfull printed")
-                                       : QStringLiteral("error\rImage was not printed"));
+    if (!failure)
+        omessage_tool::ShowMessage(QStringLiteral("Image succesfull printed"));
+    else
+        omessage_tool::ShowMessage(QStringLiteral("error\rImage was not printed") +
+                                   (failure->isEmpty() ? QString() : u'\r' + *failure));
     close();
 }
 
@@ -283,13 +303,10 @@ void Tf_Preview::btnsaveClick()
     QString name = *chosen;
     QByteArray format = format_of(name);
     if (format.isEmpty()) {
-        // The dialog asked about the name as typed, not about this one.
         const bool bitmap = chosen_filter == 1;
         name += bitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg");
         format = bitmap ? "BMP" : "JPEG";
-        if (QFileInfo::exists(name) &&
-            !omessage_tool::ask_yes_no(
-                name + QStringLiteral(" already exists.\rDo you want to replace it?")))
+        if (!may_replace(name))
             return;
     }
     const bool saved =
@@ -317,10 +334,11 @@ void Tf_Preview::rg_orieClick()
 
 void Tf_Preview::btnPrintsetupClick()
 {
-    rg_orieClick();
-    if (!run_printer_setup(this))
-        return;
-    ui.rg_orie->setItemIndex(current_printer().orientation() == QPageLayout::Portrait ? 0 : 1);
+    // The preview stays on screen under the printer dialog; the page is rebuilt afterwards,
+    // confirmed or not.
+    set_printer_orientation();
+    if (run_printer_setup(this))
+        ui.rg_orie->setItemIndex(current_printer().orientation() == QPageLayout::Portrait ? 0 : 1);
     btnrefreshClick();
 }
 
@@ -401,6 +419,10 @@ void Tf_Preview::Pages1ZoomChanged(int Zoom, TZoomStatus ZoomStatus)
 
 void show_preview_modal(const QRect &place)
 {
+    if (omessage_tool::dialogs_ended()) { // the program is ending: as if closed at once
+        preview_repeat = 0;
+        return;
+    }
     Tf_Preview &w = *preview_window;
     w.show();
     w.move(place.topLeft());

@@ -1,5 +1,6 @@
 #include "vevided_program.h"
 
+#include "qu_omess.h"
 #include "qutools.h"
 #include "quvar.h"
 #include "uf_main.h"
@@ -19,9 +20,10 @@ constexpr char title[] = "vevided Veltrona II";
 
 int signal_pipe[2] = {-1, -1};
 
-// SIGTERM and SIGINT: through the event loop, a close request to the main window, which stores
-// the settings; before that window exists (a second instance at its message) they end the
-// program.
+// SIGTERM and SIGINT: through the event loop (also a dialog's), open dialogs close as by Cancel
+// or Close and none is shown any more, and the main window closes as its Exit button closes
+// it, storing the settings; before that window exists (a second instance at its message) they
+// end the program.
 void on_signal(int)
 {
     const char byte = 1;
@@ -39,10 +41,10 @@ public:
         QObject::connect(notifier.get(), &QSocketNotifier::activated, [] {
             char byte = 0;
             [[maybe_unused]] const auto got = ::read(signal_pipe[0], &byte, 1);
-            if (f_main)
-                f_main->close();
-            else
+            if (!f_main)
                 _exit(0);
+            omessage_tool::end_dialogs();
+            f_main->b_closeClick();
         });
         struct sigaction action = {};
         action.sa_handler = on_signal;

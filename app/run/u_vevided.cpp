@@ -9,6 +9,7 @@
 #include "u_qmath.h"
 #include "uf_def.h"
 #include "ufr_spektrum_eval.h"
+#include "vrx_recording.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -205,8 +206,11 @@ void start_vevided()
     starting = true;
     const auto not_starting = qScopeGuard([] { starting = false; }); // also when a pass throws
     vrxdata->choose_recording = []() -> std::optional<QString> {
-        if (run_window->ask(QString::fromLatin1(missing_recording_question),
-                            Question::confirmation) != Answer::yes)
+        const QString folder = recording_folder_text(vrxdata->simdat);
+        const QString question = folder.isEmpty()
+                                     ? QString::fromLatin1(missing_recording_question)
+                                     : folder + QStringLiteral("\rSelect an other one?");
+        if (run_window->ask(question, Question::confirmation) != Answer::yes)
             return std::nullopt;
         run_window->select_simulation_file();
         return run_window->controls().sv_simul;

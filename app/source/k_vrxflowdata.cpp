@@ -163,8 +163,10 @@ void Tvrxdata::close(std::uint8_t cha)
 bool Tvrxdata::simulation_file_ok()
 {
     if (!QFileInfo(simdat).isFile()) {
-        last_error = QStringLiteral("Simulation file %1 does not exist")
-                         .arg(QDir::toNativeSeparators(simdat));
+        last_error = recording_folder_text(simdat);
+        if (last_error.isEmpty())
+            last_error = QStringLiteral("Simulation file %1 does not exist")
+                             .arg(QDir::toNativeSeparators(simdat));
         return false;
     }
     last_error = replay_refusal(simdat);

@@ -112,6 +112,13 @@ bool append_raw_block(o_channel &channel, int size, QString &error)
     return true;
 }
 
+QString recording_folder_text(const QString &file)
+{
+    if (!QFileInfo(file).isDir())
+        return {};
+    return QStringLiteral("Simulation file %1 is a folder").arg(QDir::toNativeSeparators(file));
+}
+
 QString replay_refusal(const QString &name)
 {
     QFile file(name);

@@ -31,6 +31,10 @@ bool append_raw_block(o_channel &channel, int size, QString &error);
 // datablock_size, or not one whole block. Empty when it can be replayed.
 QString replay_refusal(const QString &file);
 
+// "Simulation file <file> is a folder" when a folder was chosen as the recording to replay;
+// empty otherwise.
+QString recording_folder_text(const QString &file);
+
 // Reads the next block of the recording fsim into rawdat. Opens the recording (read only)
 // when it is not open, which restarts the block count; closes it after its last whole block,
 // so that the next call replays it from the start. A partial trailing block is never

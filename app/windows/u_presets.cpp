@@ -49,25 +49,38 @@ bool transfer(bool raus)
 
 // The preset's text copied to `copy`, when it is one: a readable file of bounded size, an ini
 // with a section of either window. The store then reads the copy, whose write-back after
-// every pass leaves the preset's own bytes alone.
-bool copy_preset(const QString &dat, const QString &copy)
+// every pass leaves the preset's own bytes alone. Empty, or why dat is refused.
+QString copy_preset(const QString &dat, const QString &copy)
 {
     const QFileInfo info(dat);
-    if (!info.isFile() || info.size() > preset_size_limit)
-        return false;
+    if (!info.exists())
+        return QStringLiteral("The file does not exist.");
+    if (!info.isFile())
+        return info.isDir() ? QStringLiteral("It is a folder.")
+                            : QStringLiteral("It is no regular file.");
+    const QString too_large =
+        QStringLiteral("The file is larger than %1 MiB, more than any preset holds.")
+            .arg(preset_size_limit >> 20);
+    if (info.size() > preset_size_limit)
+        return too_large;
     QFile in(dat);
+    const QString unreadable = QStringLiteral("The file cannot be read: ");
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return unreadable + in.errorString();
     const QByteArray bytes = in.read(preset_size_limit + 1);
-    if (in.error() != QFileDevice::NoError || bytes.size() > preset_size_limit)
-        return false;
+    if (in.error() != QFileDevice::NoError)
+        return unreadable + in.errorString();
+    if (bytes.size() > preset_size_limit)
+        return too_large;
     QFile out(copy);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
-        return false;
+        return QStringLiteral("No copy to read it from can be written: ") + out.errorString();
     out.close();
     const TQmeminifile ini(copy);
-    return ini.loaded() && (ini.SectionExists(QStringLiteral("f_main")) ||
-                            ini.SectionExists(QStringLiteral("f_def")));
+    if (!ini.loaded() || !(ini.SectionExists(QStringLiteral("f_main")) ||
+                           ini.SectionExists(QStringLiteral("f_def"))))
+        return QStringLiteral("The file is no preset: it has no section f_main or f_def.");
+    return {};
 }
 
 // What both windows wrote to the fresh store `scratch`, the preset's sections only, written
@@ -91,7 +104,7 @@ bool write_preset(const QString &scratch, const QString &dat)
 
 } // namespace
 
-bool apply_preset(bool raus, const QString &dat)
+bool apply_preset(bool raus, const QString &dat, QString *why)
 {
     const QTemporaryDir scratch_dir;
     // The store works on the settings file again, and no pass holds it open, on every path.
@@ -105,8 +118,12 @@ bool apply_preset(bool raus, const QString &dat)
         oreg.free(); // a store still open would not see the substitution
         const QString scratch = scratch_dir.filePath(QStringLiteral("preset.ini"));
         if (!raus) {
-            if (!copy_preset(dat, scratch))
+            const QString refusal = copy_preset(dat, scratch);
+            if (!refusal.isEmpty()) {
+                if (why)
+                    *why = refusal;
                 return false;
+            }
             oreg.subst_ininame(scratch);
             return transfer(false);
         }
@@ -146,9 +163,12 @@ void load_preset()
         omessage_tool::ShowMessage(QStringLiteral("Preset loading canceled"));
         return;
     }
-    omessage_tool::ShowMessage(apply_preset(false, name)
-                                   ? QStringLiteral("Preset load from ") + name
-                                   : QStringLiteral("Error loading Preset from ") + name);
+    QString why;
+    if (apply_preset(false, name, &why))
+        omessage_tool::ShowMessage(QStringLiteral("Preset load from ") + name);
+    else
+        omessage_tool::ShowMessage(QStringLiteral("Error loading Preset from ") + name +
+                                   (why.isEmpty() ? QString() : QStringLiteral("\r") + why));
 }
 
 void save_preset()

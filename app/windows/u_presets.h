@@ -10,8 +10,8 @@
 // case. A preset is read only when it is a readable ini file of at most preset_size_limit
 // bytes with a section of either window, and its bytes are never changed by reading it. A
 // preset is written whole or not at all and replaces the file; the program's own settings file
-// is no preset.
-bool apply_preset(bool raus, const QString &dat);
+// is no preset. A preset refused for reading gives the reason in *why, when given.
+bool apply_preset(bool raus, const QString &dat, QString *why = nullptr);
 // Asks for a preset in "conf/" and reads it; the outcome is shown in a message box.
 void load_preset();
 // Asks for a name in "conf/" and writes the preset there; the outcome is shown in a message box.

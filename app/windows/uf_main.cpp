@@ -837,6 +837,7 @@ void Tf_main::reset_timecourse(int size_limit, double duration)
     tc.x_axis().set_max(duration);
     tc.x_axis().set_max_data_value(size_limit);
     tc.zoom_off();
+    f_tc->start_interval();
 }
 
 void Tf_main::show_message(const QString &text)

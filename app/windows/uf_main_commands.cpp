@@ -110,8 +110,14 @@ void Tf_main::m_printClick()
     const QRect place = geometry();
     const Qt::WindowStates state = windowState();
     bool printed = true;
+    bool closed_meanwhile = false; // the program ends: the window stays closed
+    const QMetaObject::Connection watch =
+        connect(this, &Tf_main::closed, [&closed_meanwhile] { closed_meanwhile = true; });
     {
-        const auto show_again = qScopeGuard([this, place, state] {
+        const auto show_again = qScopeGuard([this, place, state, &closed_meanwhile, watch] {
+            disconnect(watch);
+            if (closed_meanwhile)
+                return;
             show();
             setWindowState(state);
             if (!(state & (Qt::WindowMaximized | Qt::WindowFullScreen)))

@@ -161,7 +161,7 @@ void Tf_tc::start_export()
     ui.fr_dia2->Scope()->model().clear_all();
 
     const QString folder = export_folder();
-    const QString name = time_course_file_name(QDateTime::currentDateTime());
+    const QString name = time_course_file_name(clock());
     QString path = QDir(folder).filePath(name);
     bool ok = QDir().mkpath(folder);
     if (ok) {
@@ -180,9 +180,14 @@ void Tf_tc::start_export()
         abandon_export(QStringLiteral("error creating file\r") + QDir::toNativeSeparators(path));
 
     otim.init(10);
-    lz_start = stopwatch_seconds();
-    zsum = 0;
     zrun = 0;
+    start_interval();
+}
+
+void Tf_tc::start_interval()
+{
+    interval_started = false;
+    zsum = 0;
     sum_intens = sum_fmean = sum_fmaxp = sum_fmaxn = 0;
 }
 
@@ -209,6 +214,10 @@ void Tf_tc::add_value(float fmean, float fmaxp, float fmaxn, float intens)
     add_points(ui.fr_dia1->Scope()->model(), fmean, fmaxp, fmaxn, intens);
     if (!ui.b_save->Down())
         return;
+    if (!interval_started) { // Save or Start may lie long before the first value
+        interval_started = true;
+        lz_start = stopwatch_seconds();
+    }
     sum_fmean += fmean;
     sum_fmaxp += fmaxp;
     sum_fmaxn += fmaxn;

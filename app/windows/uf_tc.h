@@ -34,6 +34,12 @@ public:
     std::function<void()> on_close;
     // Whole seconds on the export's stopwatch; tests advance it without waiting.
     std::function<std::int64_t()> stopwatch_seconds;
+    // The date and time an export's file is named after; tests fix it.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+    // The next value starts an interval of the export, and the open one is dropped: a new
+    // time course (Start) does not average into the blocks of a run before it.
+    void start_interval();
 
     // The folder exports go to: "data" beside conf/ (program folder or per-user folder).
     static QString export_folder();
@@ -58,6 +64,7 @@ private:
     o_fchar fchar;
     o_timer otim;
     std::int64_t lz_start = 0;
+    bool interval_started = false; // a value has started the current interval
     unsigned zsum = 0;
     unsigned zrun = 0;
     float sum_intens = 0;

@@ -126,6 +126,21 @@ std::optional<QString> widget_message_service::file_dialog(const file_request &r
     return chosen;
 }
 
+TModalResult closed_message_service::message_box(const QString &, const QString &, TMsgDlgType,
+                                                 unsigned buttons)
+{
+    if ((buttons & mbNo) && !(buttons & mbCancel))
+        return mrNo;
+    if (buttons == mbOK || buttons == 0)
+        return mrOk;
+    return mrCancel;
+}
+
+std::optional<QString> closed_message_service::file_dialog(const file_request &)
+{
+    return std::nullopt;
+}
+
 TModalResult scripted_message_service::message_box(const QString &caption, const QString &text,
                                                    TMsgDlgType type, unsigned buttons)
 {

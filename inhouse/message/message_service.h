@@ -82,6 +82,17 @@ public:
     std::optional<QString> file_dialog(const file_request &request) override;
 };
 
+// What a closed dialog gives, without showing one: a box answers as if closed without a button
+// (No where it offers No but not Cancel, OK where OK is all it offers, else Cancel), a file
+// dialog as cancelled.
+class closed_message_service : public message_service
+{
+public:
+    TModalResult message_box(const QString &caption, const QString &text, TMsgDlgType type,
+                             unsigned buttons) override;
+    std::optional<QString> file_dialog(const file_request &request) override;
+};
+
 // Answers given in advance, in order, and a record of everything asked. A question without a
 // scripted answer is counted in `unanswered` and gets the cautious answer: Cancel, else No,
 // else the first button offered; a file dialog is cancelled.

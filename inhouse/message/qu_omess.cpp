@@ -4,6 +4,7 @@
 #include "rounding.h"
 #include "uf_mymessage.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -20,6 +21,17 @@ std::unique_ptr<message_service> &service()
 {
     static std::unique_ptr<message_service> s;
     return s;
+}
+
+bool ended = false; // end_dialogs was called
+
+// Top first. A box that refuses to close (it has no button that closing stands for) is hidden,
+// which ends its modal loop all the same.
+void close_modal_widgets()
+{
+    while (QWidget *modal = QApplication::activeModalWidget())
+        if (!modal->close())
+            modal->hide();
 }
 
 // The locale's long time format without the time zone: the elapsed time is a duration.
@@ -162,6 +174,9 @@ bool omessage_tool::visible() const
 
 message_service &omessage_tool::dialogs()
 {
+    static closed_message_service closed;
+    if (ended)
+        return closed;
     if (!service())
         service() = std::make_unique<widget_message_service>();
     return *service();
@@ -170,6 +185,18 @@ message_service &omessage_tool::dialogs()
 void omessage_tool::set_dialogs(std::unique_ptr<message_service> s)
 {
     service() = std::move(s);
+    ended = false;
+}
+
+void omessage_tool::end_dialogs()
+{
+    ended = true;
+    close_modal_widgets();
+}
+
+bool omessage_tool::dialogs_ended()
+{
+    return ended;
 }
 
 void omessage_tool::ShowMessage(const QString &text)

@@ -42,8 +42,12 @@ public:
 
     // --- message boxes and file dialogs ---
     static message_service &dialogs();
-    // Installs a service (nullptr: the widget service again).
+    // Installs a service (nullptr: the widget service again); dialogs are shown again.
     static void set_dialogs(std::unique_ptr<message_service> service);
+    // The program is ending: every open modal dialog is closed as its Cancel or Close button
+    // would, and every later box and file dialog gets that answer without being shown.
+    static void end_dialogs();
+    static bool dialogs_ended();
     // A box with the program's title and an OK button.
     static void ShowMessage(const QString &text);
     static TModalResult MessageDlg(const QString &text, TMsgDlgType type, unsigned buttons);

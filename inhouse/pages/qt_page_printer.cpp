@@ -92,8 +92,12 @@ page_canvas &qt_page_printer::begin_job(const QString &title)
     if (prints_to_file()) {
         if (target_file.isEmpty())
             throw std::runtime_error("no file chosen for the PDF printer");
-        QTemporaryFile part(QFileInfo(target_file).absolutePath() +
-                            QStringLiteral("/.print-XXXXXX.part"));
+        const QString folder = QFileInfo(target_file).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            throw std::runtime_error(
+                ("The folder " + QDir::toNativeSeparators(folder) + " does not exist")
+                    .toStdString());
+        QTemporaryFile part(folder + QStringLiteral("/.print-XXXXXX.part"));
         part.setAutoRemove(false);
         if (!part.open())
             throw std::runtime_error(

@@ -238,7 +238,8 @@ TEST_F(Preview, RefreshOrientationAndSetupRebuildThePage)
 {
     write_ini("[f_Preview]\nrg_orie=1\n");
     int setups = 0;
-    preview_printer_setup = [&](QWidget *) {
+    preview_printer_setup = [&](QWidget *parent) {
+        EXPECT_TRUE(parent->isVisible()); // the preview stays on screen under the dialog
         ++setups;
         if (setups == 2)
             return false;
@@ -376,8 +377,8 @@ TEST_F(Preview, PrintingReportsItsOutcomeAndCloses)
         bool fails;
         QString message;
     };
-    for (const row &r :
-         {row{false, "Image succesfull printed"}, row{true, "error\rImage was not printed"}}) {
+    for (const row &r : {row{false, "Image succesfull printed"},
+                         row{true, "error\rImage was not printed\rprinter offline"}}) {
         printer.jobs.clear();
         printer.job_fails = r.fails;
         steps.push_back([](Tf_Preview &w) {
@@ -402,7 +403,8 @@ TEST_F(Preview, WithoutAPrinterNothingIsSent)
     const QImage source = picture(40, 20);
     print_bitmap(source);
     ASSERT_FALSE(messages->boxes.empty());
-    EXPECT_EQ(messages->boxes.back().text, "error\rImage was not printed");
+    EXPECT_EQ(messages->boxes.back().text,
+              "error\rImage was not printed\rNo printer driver is currently installed.");
     EXPECT_TRUE(none.jobs.empty());
 }
 
@@ -459,6 +461,63 @@ TEST_F(Preview, ADiagramFramePrintedToPdfShownAndSaved)
     EXPECT_EQ(head_of(saved, 4), "\x89PNG");
     EXPECT_EQ(QImage(saved).size(), grab.size());
     EXPECT_EQ(QImage(output_file("preview.png")).isNull(), false);
+}
+
+TEST_F(Preview, PrintingToAFolderThatDoesNotExistSaysSo)
+{
+    qt_page_printer pdf(qt_page_printer::pdf_only);
+    printer_scope use(pdf);
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("no/such");
+    messages->answer_file(missing + "/page.pdf");
+    steps.push_back([](Tf_Preview &w) { click(w.ui.btnPrint); });
+    const QImage source = picture(40, 20);
+    print_bitmap(source);
+    ASSERT_EQ(messages->boxes.size(), 1u);
+    EXPECT_EQ(messages->boxes[0].text,
+              "error\rImage was not printed\rThe folder " + missing + " does not exist");
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(Preview, PrintingToPdfAddsTheExtensionAndAsksBeforeReplacing)
+{
+    qt_page_printer pdf(qt_page_printer::pdf_only);
+    printer_scope use(pdf);
+    QTemporaryDir folder;
+    const QString report = folder.filePath("report.pdf");
+    QFile existing(report);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep");
+    existing.close();
+
+    messages->answer_file(folder.filePath("report"));
+    messages->answer(mrNo);
+    messages->answer_file(folder.filePath("report"));
+    messages->answer(mrYes);
+    messages->answer(mrOk);
+    messages->answer_file(folder.filePath("scan 12.03"));
+    messages->answer(mrOk);
+    steps.push_back([&](Tf_Preview &w) {
+        click(w.ui.btnPrint); // replacing declined: nothing printed
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(head_of(report, 4), "keep");
+        click(w.ui.btnPrint);
+    });
+    steps.push_back([](Tf_Preview &w) { click(w.ui.btnPrint); });
+    const QImage source = picture(40, 20);
+    print_bitmap(source);
+    print_bitmap(source);
+
+    const QString question = report + " already exists.\rDo you want to replace it?";
+    ASSERT_EQ(messages->boxes.size(), 4u);
+    EXPECT_EQ(messages->boxes[0].text, question);
+    EXPECT_EQ(messages->boxes[0].buttons, unsigned(mbYes | mbNo));
+    EXPECT_EQ(messages->boxes[1].text, question);
+    EXPECT_EQ(messages->boxes[2].text, "Image succesfull printed");
+    EXPECT_EQ(messages->boxes[3].text, "Image succesfull printed");
+    EXPECT_EQ(messages->unanswered, 0);
+    EXPECT_TRUE(head_of(report, 5).startsWith("%PDF-"));
+    EXPECT_TRUE(head_of(folder.filePath("scan 12.03.pdf"), 5).startsWith("%PDF-"));
 }
 
 TEST_F(Preview, StoredMarginsBuildThePageWhileTheWindowIsCreated)

@@ -83,6 +83,16 @@ TEST_F(ReplayRun, MissingRecordingCanBeReplacedOrEndsTheStart)
               QString::fromLatin1("Simulation file does not exist\rSelect an other one?"));
     EXPECT_EQ(window.shown.back(), QStringLiteral("Can not start measure"));
 
+    // A folder is named as one.
+    window.settings.sv_simul = dir.path();
+    window.questions.clear();
+    window.shown.clear();
+    window.answers = {Answer::no};
+    window.press_start();
+    const QString folder = "Simulation file " + dir.path() + " is a folder";
+    EXPECT_EQ(window.questions, std::vector<QString>{folder + "\rSelect an other one?"});
+    EXPECT_EQ(window.shown, (std::vector<QString>{folder, "Can not start measure"}));
+
     window.questions.clear();
     window.answers = {Answer::yes};
     window.simulation_file_choice = flowdemo;

@@ -296,6 +296,31 @@ TEST_F(ResultDisplayTest, AFullCourseSwitchesBothTimeAxesToFollowTheData)
     });
 }
 
+TEST_F(ResultDisplayTest, StartBeginsANewIntervalOfTheTimeCourseExport)
+{
+    start([&](Tf_main &w) {
+        ASSERT_TRUE(f_tc);
+        std::int64_t now = 0;
+        f_tc->stopwatch_seconds = [&now] { return now; };
+        f_tc->ui.ev_intervall->setvalue(1);
+        QTest::mouseClick(f_tc->ui.b_save, Qt::LeftButton);
+        ASSERT_TRUE(f_tc->ui.b_save->Down());
+        begin_run(w);
+        for (int k = 0; k < 5; ++k) // a run stopped within its first interval
+            show(w, 4, 6, 900);
+        now = 30;
+        begin_run(w); // the next Start
+        show(w, 1, 2.5, 500);
+        now = 31;
+        show(w, 1, 2.5, 500);
+        const QString file = f_tc->export_file();
+        QTest::mouseClick(f_tc->ui.b_save, Qt::LeftButton);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "time\tintens\t\r\n0\t500.0\t1.0\t2.5\t-2.5\t\r\n");
+    });
+}
+
 TEST_F(ResultDisplayTest, ResultPanelsShareTheirWidthAmongShownBoxes)
 {
     start([&](Tf_main &w) {

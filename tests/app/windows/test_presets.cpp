@@ -131,7 +131,7 @@ TEST_F(PresetTest, SavingReplacesAnExistingFileWhole)
     EXPECT_FALSE(TQmeminifile(conf("old.ini")).ValueExists("f_main", "stale_key"));
 }
 
-TEST_F(PresetTest, FilesThatAreNoPresetChangeNothing)
+TEST_F(PresetTest, FilesThatAreNoPresetChangeNothingAndAreToldWhy)
 {
     ASSERT_TRUE(QDir(path("conf")).mkpath("."));
     // Each would set ev_average to 77, were it read.
@@ -148,16 +148,29 @@ TEST_F(PresetTest, FilesThatAreNoPresetChangeNothing)
     write_file(conf("oversized.ini"), oversized);
     ASSERT_TRUE(QDir(path("conf")).mkpath("folder.ini"));
 
+    const QString no_preset = "The file is no preset: it has no section f_main or f_def.";
+    const struct
+    {
+        QString file, reason;
+    } cases[] = {
+        {conf("missing.ini"), "The file does not exist."},
+        {conf("garbage.ini"), no_preset},
+        {conf("foreign.ini"), no_preset},
+        {conf("oversized.ini"), "The file is larger than 1 MiB, more than any preset holds."},
+        {conf("folder.ini"), "It is a folder."},
+        // A file whose reading fails, even for root.
+        {"/proc/self/mem", "The file cannot be read: Input/output error"},
+    };
     start([&](Tf_main &w) {
-        for (const char *name :
-             {"missing.ini", "garbage.ini", "foreign.ini", "oversized.ini", "folder.ini"}) {
-            SCOPED_TRACE(name);
-            const QByteArray before = bytes_of(conf(name));
-            dialogs->answer_file(conf(name));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.file.toStdString());
+            const QByteArray before = bytes_of(c.file);
+            dialogs->answer_file(c.file);
             click(w.ui.b_preload);
-            EXPECT_EQ(shown(), QStringList{"Error loading Preset from " + conf(name)});
+            EXPECT_EQ(shown(),
+                      QStringList{"Error loading Preset from " + c.file + '\r' + c.reason});
             EXPECT_EQ(w.ui.ev_average->value(), 25);
-            EXPECT_EQ(bytes_of(conf(name)), before);
+            EXPECT_EQ(bytes_of(c.file), before);
             EXPECT_EQ(oreg.ininame, oreg.orgini);
         }
         EXPECT_FALSE(QFile::exists(conf("missing.ini")));

@@ -27,6 +27,7 @@ protected:
         oreg.datapath = folder.path() + u'/';
         w = std::make_unique<Tf_tc>();
         w->stopwatch_seconds = [this] { return now; };
+        w->clock = [] { return QDateTime(QDate(2026, 12, 10), QTime(14, 5, 33)); };
         show_and_wait(*w);
     }
     void TearDown() override
@@ -194,18 +195,49 @@ TEST_F(TimeCourse, ATakenNameGetsANumberAndNoFileIsReplaced)
     }
     EXPECT_EQ(free_time_course_path(data, "intens_a.dat"), QDir(data).filePath("intens_a_3.dat"));
 
-    // Two recordings within one second: two files, the first one kept whole.
+    // Two recordings within one second (the clock stands still): two files, the first one
+    // kept whole.
+    const QString name = time_course_file_name(w->clock());
     press_save();
     run_interval(0, 10);
     press_save();
     const QString first = w->export_file();
+    EXPECT_EQ(first, QDir(data).filePath(name));
     const QByteArray first_bytes = bytes_of(first);
     ASSERT_EQ(first_bytes.count('\n'), 2);
     press_save();
-    EXPECT_NE(w->export_file(), first);
+    EXPECT_EQ(w->export_file(), QDir(data).filePath(name.chopped(4) + "_2.dat"));
     press_save();
     EXPECT_EQ(bytes_of(first), first_bytes);
     EXPECT_EQ(files().size(), 4);
+}
+
+TEST_F(TimeCourse, AnIntervalStartsAtTheFirstValueAfterSaveOrStart)
+{
+    w->ui.ev_intervall->setvalue(10);
+    press_save();
+    const QString file = w->export_file();
+    // No value for 25 s after Save; then a whole interval of the signal.
+    now = 25;
+    const Base b = base(0);
+    for (; now < 35; ++now)
+        for (float d : {-0.25f, 0.25f})
+            feed(b.fmean + d, b.fmaxp - d, b.fmaxn + d, b.intens + 40 * d);
+    feed(b.fmean, b.fmaxp, b.fmaxn, b.intens);
+    // Half an interval of another run, stopped; a Start 20 s later drops it.
+    for (; now < 40; ++now)
+        feed(9, 9, 9, 9);
+    now = 60;
+    w->start_interval();
+    const Base c = base(1);
+    for (; now < 70; ++now)
+        feed(c.fmean, c.fmaxp, c.fmaxn, c.intens);
+    feed(c.fmean, c.fmaxp, c.fmaxn, c.intens);
+    press_save();
+    // The time column counts the intervals written since Save.
+    EXPECT_EQ(bytes_of(file), "time\tintens\t\r\n"
+                              "0\t120,5\t1,5\t3,0\t-2,5\t\r\n"
+                              "10\t220,5\t2,5\t4,0\t-3,5\t\r\n");
 }
 
 TEST_F(TimeCourse, ADataFolderThatCannotBeMadeLeavesSaveUpAndNoFile)
