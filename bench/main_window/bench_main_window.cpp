@@ -14,7 +14,6 @@
 #include "ufr_spektrum_eval.h"
 #include "vrx_block.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -129,13 +128,3 @@ void BM_ShowValuesAndPaint(benchmark::State &state)
 BENCHMARK(BM_ShowValuesAndPaint)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,7 +10,6 @@
 #include "uf_def.h"
 #include "uf_main.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -117,13 +116,3 @@ void BM_EventDelayDuringPacedReplay(benchmark::State &state)
 BENCHMARK(BM_EventDelayDuringPacedReplay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
