@@ -1,4 +1,5 @@
-// How the main window's texts read: colours the layout's backgrounds need.
+// How the main window reads and where it stands: text colours its backgrounds need, entries as
+// wide as their captions, its place on the screen, and the refresh on every show.
 #include "uf_main.h"
 
 #include <QLabel>
