@@ -7,6 +7,7 @@
 #include "vrx_block.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 #include <functional>
 #include <random>
@@ -71,6 +72,25 @@ TEST_F(ReplayRun, SimulationStartsWithoutAskingAndShowsW1)
     EXPECT_TRUE(window.questions.empty());
     EXPECT_TRUE(line.startsWith(QStringLiteral("W1: Data Simulation"))) << line.toStdString();
     EXPECT_EQ(window.blocks_shown, 5u);
+}
+
+// "No data from device" is about the board: a replay that falls behind is no lost board.
+TEST_F(ReplayRun, ALateBlockOfTheRecordingIsNotToldAsNoData)
+{
+    window.settings.rg_source = 1;
+    std::int64_t now = 0;
+    set_run_clock([&now] { return now; });
+    const auto restore_clock = qScopeGuard([] { set_run_clock(nullptr); });
+    std::vector<bool> told;
+    window.on_pump = [&, count = 0]() mutable {
+        told.push_back(messages[no_data_message - 1].an);
+        now += 2000; // the next block comes two seconds after this one
+        if (++count == 10)
+            window.release_start();
+    };
+    window.press_start();
+    EXPECT_EQ(window.blocks_shown, 10u);
+    EXPECT_EQ(told, std::vector<bool>(10, false));
 }
 
 TEST_F(ReplayRun, MissingRecordingCanBeReplacedOrEndsTheStart)
