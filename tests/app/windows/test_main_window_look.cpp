@@ -4,7 +4,9 @@
 #include "page_fakes.h"
 #include "qt_page_printer.h"
 #include "text_fit.h"
+#include "tf_def.h"
 #include "u_presets.h"
+#include "uf_header.h"
 #include "uf_preview.h"
 #include "uf_tc.h"
 
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -183,6 +186,78 @@ TEST_F(MainWindowTest, TextsOfThePrintPreviewFit)
             preview_modal_wait = nullptr;
             EXPECT_TRUE(shown);
             EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
+        }
+    });
+}
+
+// What a layout file says of its fonts: its root widget's name and the widgets whose own font
+// there is 8 points.
+struct EightPointFonts
+{
+    QString root;
+    QStringList widgets;
+};
+
+EightPointFonts eight_point_fonts(const char *form)
+{
+    QFile file(QStringLiteral(FORMS_DIR "/") + QLatin1String(form));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << form;
+    struct Open
+    {
+        QString element, name;
+    };
+    std::vector<Open> open; // the elements around the reader, outermost first
+    const auto inside = [&open](std::initializer_list<Open> path) {
+        if (open.size() < path.size())
+            return false;
+        auto o = open.end() - std::ptrdiff_t(path.size());
+        for (const Open &p : path) {
+            if (o->element != p.element || (!p.name.isEmpty() && o->name != p.name))
+                return false;
+            ++o;
+        }
+        return true;
+    };
+    EightPointFonts fonts;
+    QXmlStreamReader xml(&file);
+    while (xml.readNext() != QXmlStreamReader::EndDocument && !xml.hasError()) {
+        if (xml.isEndElement())
+            open.pop_back();
+        if (!xml.isStartElement())
+            continue;
+        open.push_back({xml.name().toString(), xml.attributes().value(QLatin1String("name")).toString()});
+        if (open.back().element == u"widget" && fonts.root.isEmpty())
+            fonts.root = open.back().name;
+        if (inside({{"widget", {}}, {"property", "font"}, {"font", {}}, {"pointsize", {}}})) {
+            if (xml.readElementText().toInt() == 8)
+                fonts.widgets << open[open.size() - 4].name;
+            open.pop_back(); // readElementText went past its end
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << form << ": " << xml.errorString().toStdString();
+    return fonts;
+}
+
+// The layouts' fonts are meant as pixels of the screen they were drawn on, whatever screen the
+// program runs on: 8 points there are 11 pixels.
+TEST_F(MainWindowTest, EightPointFontsOfTheLayoutsAreElevenPixels)
+{
+    start([](Tf_main &w) {
+        ASSERT_TRUE(f_header);
+        const std::pair<const char *, QWidget *> forms[] = {
+            {"uf_main.ui", &w},           {"ufr_diaf.ui", w.ui.fr_dia1},
+            {"ufr_diaf.ui", w.ui.fr_dia2}, {"ufr_diaf.ui", w.ui.fr_dia3},
+            {"ufr_spektrum.ui", w.ui.fr_spektrum}, {"uf_header.ui", f_header.data()},
+        };
+        for (const auto &[form, root] : forms) {
+            const EightPointFonts fonts = eight_point_fonts(form);
+            EXPECT_FALSE(fonts.widgets.isEmpty()) << form;
+            for (const QString &name : fonts.widgets) {
+                const auto *widget = name == fonts.root ? root : root->findChild<QWidget *>(name);
+                ASSERT_TRUE(widget) << form << ": " << name.toStdString();
+                EXPECT_EQ(widget->font().pixelSize(), 11)
+                    << root->objectName().toStdString() << "/" << name.toStdString();
+            }
         }
     });
 }
