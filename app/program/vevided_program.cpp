@@ -7,6 +7,7 @@
 #include "window_fonts.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -19,11 +20,12 @@ namespace {
 constexpr char title[] = "vevided Veltrona II";
 
 int signal_pipe[2] = {-1, -1};
+bool window_made = false; // the main window's constructor has returned
 
 // SIGTERM and SIGINT: through the event loop (also a dialog's), open dialogs close as by Cancel
 // or Close and none is shown any more, and the main window closes as its Exit button closes
-// it, storing the settings; before that window exists (a second instance at its message) they
-// end the program.
+// it, storing the settings. While that window is being made (a start-up box), it is closed so
+// unseen once made; before it exists (a second instance at its message) they end the program.
 void on_signal(int)
 {
     const char byte = 1;
@@ -44,7 +46,8 @@ public:
             if (!f_main)
                 _exit(0);
             omessage_tool::end_dialogs();
-            f_main->b_closeClick();
+            if (window_made)
+                f_main->b_closeClick();
         });
         struct sigaction action = {};
         action.sa_handler = on_signal;
@@ -82,9 +85,15 @@ int run_vevided(QApplication &app, const ProgramOptions &options)
     is_koenner = false; // expert mode is never stored: every start begins without it
 
     std::unique_ptr<Tf_main> window(new Tf_main);
-    QObject::connect(window.get(), &Tf_main::closed, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    app.exec();
+    window_made = true;
+    const auto unmade = qScopeGuard([] { window_made = false; });
+    if (omessage_tool::dialogs_ended()) { // a signal came while the window was being made
+        window->b_closeClick();
+    } else {
+        QObject::connect(window.get(), &Tf_main::closed, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        app.exec();
+    }
     window.reset(); // stores both windows' sections
     return 0;
 }

@@ -260,7 +260,8 @@ void Tf_main::FormCreate()
         omessage->close();
     QApplication::setApplicationDisplayName(product_name);
     setWindowTitle(product_name);
-    show();
+    if (!omessage_tool::dialogs_ended()) // a signal during start-up: the program ends unseen
+        show();
 }
 
 void Tf_main::init_diagrams()

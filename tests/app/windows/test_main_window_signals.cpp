@@ -181,4 +181,36 @@ TEST_F(SignalTest, ClosesTheOpenDialogThenTheProgramWithItsSettings)
     }
 }
 
+// Notes whether a main window was ever shown.
+class MainWindowShows : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<Tf_main *>(watched))
+            shown = true;
+        return false;
+    }
+    bool shown = false;
+};
+
+// A signal while start-up shows a box (the main window is being made): the box closes, and the
+// program ends once the window is made, without showing it, as by its Exit button.
+TEST_F(SignalTest, DuringStartUpEndsTheProgramWithoutShowingTheWindow)
+{
+    ASSERT_TRUE(QDir().mkpath(settings_file())); // a folder: the settings cannot be read
+    MainWindowShows shows;
+    qApp->installEventFilter(&shows);
+    const QString box = QStringLiteral("Cannot read the settings file ") + settings_file() +
+                        QStringLiteral("\n\n(the program starts with default settings and leaves "
+                                       "the file unchanged)");
+    EXPECT_EQ(run_with_signal(SIGTERM, box, [](Tf_main &) {}), 0);
+    qApp->removeEventFilter(&shows);
+    EXPECT_FALSE(shows.shown);
+    EXPECT_EQ(later.join('|').toStdString(), "");
+    EXPECT_FALSE(hung);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(f_main);
+}
+
 } // namespace
