@@ -41,7 +41,7 @@ class SignalTest : public MainWindowTest
 {
 protected:
     // Starts the program with the dialogs on the screen and runs open; raises sig once the
-    // modal window `dialog` is up. The program's exit code.
+    // modal window `dialog` (or a box whose text begins so) is up. The program's exit code.
     int run_with_signal(int sig, const QString &dialog, const std::function<void(Tf_main &)> &open)
     {
         omessage_tool::set_dialogs(nullptr);
@@ -54,7 +54,7 @@ protected:
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || modal == signalled)
                 return;
-            if (!raised && describe(modal) == dialog) {
+            if (!raised && describe(modal).startsWith(dialog)) {
                 raised = true;
                 signalled = modal;
                 std::raise(sig);
@@ -195,22 +195,66 @@ public:
 };
 
 // A signal while start-up shows a box (the main window is being made): the box closes, and the
-// program ends once the window is made, without showing it, as by its Exit button.
+// program ends once the window is made, without showing it, as by its Exit button: the settings
+// are stored where the file can be written.
 TEST_F(SignalTest, DuringStartUpEndsTheProgramWithoutShowingTheWindow)
 {
-    ASSERT_TRUE(QDir().mkpath(settings_file())); // a folder: the settings cannot be read
-    MainWindowShows shows;
-    qApp->installEventFilter(&shows);
-    const QString box = QStringLiteral("Cannot read the settings file ") + settings_file() +
-                        QStringLiteral("\n\n(the program starts with default settings and leaves "
-                                       "the file unchanged)");
-    EXPECT_EQ(run_with_signal(SIGTERM, box, [](Tf_main &) {}), 0);
-    qApp->removeEventFilter(&shows);
-    EXPECT_FALSE(shows.shown);
-    EXPECT_EQ(later.join('|').toStdString(), "");
-    EXPECT_FALSE(hung);
-    EXPECT_EQ(closes, 1);
-    EXPECT_FALSE(f_main);
+    ASSERT_EQ(start([](Tf_main &) {}), 0);
+    const QStringList complete = settings_keys(settings_file());
+    ASSERT_GT(complete.size(), 100);
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> arrange; // on the program folder of a first start
+        QString box;
+        bool settings_written;
+    };
+    const Case cases[] = {
+        {"settings file is a folder", [this] { QDir().mkpath(settings_file()); },
+         QStringLiteral("Cannot read the settings file ") + settings_file() +
+             QStringLiteral("\n\n(the program starts with default settings and leaves the file "
+                            "unchanged)"),
+         false},
+        {"data folder is a file",
+         [this] {
+             QDir(path("data")).removeRecursively();
+             QFile(path("data")).open(QIODevice::WriteOnly);
+         },
+         QStringLiteral("Cannot make the data folder\n") + path("data/"), true},
+        {"diagram settings are no XML",
+         [this] {
+             QDir().mkpath(path("conf"));
+             QFile file(path("conf/diaas.xml"));
+             file.open(QIODevice::WriteOnly);
+             file.write("<diagrams");
+         },
+         path("conf/diaas.xml") + QStringLiteral("\n"), true}, // and what the reader says
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path("conf")).removeRecursively();
+        QFile::remove(settings_file());
+        QFile::remove(path("data"));
+        QDir().mkpath(path("data"));
+        c.arrange();
+        later.clear();
+        closes = 0;
+        hung = false;
+        MainWindowShows shows;
+        qApp->installEventFilter(&shows);
+        EXPECT_EQ(run_with_signal(SIGTERM, c.box, [](Tf_main &) {}), 0);
+        qApp->removeEventFilter(&shows);
+        EXPECT_FALSE(shows.shown);
+        EXPECT_EQ(later.join('|').toStdString(), "");
+        EXPECT_FALSE(hung);
+        EXPECT_EQ(closes, 1);
+        EXPECT_FALSE(f_main);
+        if (c.settings_written) {
+            EXPECT_EQ(settings_keys(settings_file()), complete);
+        }
+        QDir(settings_file()).removeRecursively();
+    }
 }
 
 } // namespace
