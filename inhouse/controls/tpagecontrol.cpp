@@ -82,6 +82,14 @@ int TTabRowBar::next_shown(int from, int step) const
     return -1;
 }
 
+void TTabRowBar::click(int index)
+{
+    if (!isTabVisible(index) || !isTabEnabled(index))
+        return;
+    setCurrentIndex(index);
+    emit tabBarClicked(index);
+}
+
 QSize TTabRowBar::sizeHint() const
 {
     const int width = row_width();
@@ -148,11 +156,7 @@ void TTabRowBar::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    const int i = tab_at(event->position().toPoint());
-    if (i >= 0 && isTabEnabled(i)) {
-        setCurrentIndex(i);
-        emit tabBarClicked(i);
-    }
+    click(tab_at(event->position().toPoint()));
     event->accept();
 }
 

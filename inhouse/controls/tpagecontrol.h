@@ -27,6 +27,8 @@ public:
     // The next shown and enabled tab from `from` in direction step (+1 or -1), round the end;
     // -1 when there is none.
     int next_shown(int from, int step) const;
+    // What a click on the tab does: shows its page, unless the tab is hidden or disabled.
+    void click(int index);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
