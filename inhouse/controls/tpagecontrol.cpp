@@ -1,5 +1,7 @@
 #include "tpagecontrol.h"
 
+#include "tab_row_accessible.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
@@ -20,6 +22,8 @@ TTabRowBar::TTabRowBar(QWidget *parent) : QTabBar(parent)
     setExpanding(false);
     setElideMode(Qt::ElideRight);
     setMouseTracking(true);
+    // Screen readers are to find the tabs in their rows, not where QTabBar would put them.
+    TabRowAccessible::install();
 }
 
 QSize TTabRowBar::tabSizeHint(int index) const

@@ -6,7 +6,8 @@
 
 // The tab bar of TPageControl: its tabs wrap into rows as wide as the bar, each tab of a fixed
 // size or as wide as its caption, drawn as tabs or as buttons. The rows stay in place when a
-// tab is selected. Hidden tabs take no place; the keys and the wheel skip them.
+// tab is selected. Hidden tabs take no place; the keys and the wheel skip them. Screen readers
+// find the tabs where they are drawn (TabRowAccessible).
 class TTabRowBar : public QTabBar
 {
     Q_OBJECT
