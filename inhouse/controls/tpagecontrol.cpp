@@ -1,5 +1,7 @@
 #include "tpagecontrol.h"
 
+#include "tab_row_accessible.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
@@ -20,6 +22,8 @@ TTabRowBar::TTabRowBar(QWidget *parent) : QTabBar(parent)
     setExpanding(false);
     setElideMode(Qt::ElideRight);
     setMouseTracking(true);
+    // Screen readers are to find the tabs in their rows, not where QTabBar would put them.
+    TabRowAccessible::install();
 }
 
 QSize TTabRowBar::tabSizeHint(int index) const
@@ -80,6 +84,14 @@ int TTabRowBar::next_shown(int from, int step) const
             return i;
     }
     return -1;
+}
+
+void TTabRowBar::click(int index)
+{
+    if (!isTabVisible(index) || !isTabEnabled(index))
+        return;
+    setCurrentIndex(index);
+    emit tabBarClicked(index);
 }
 
 QSize TTabRowBar::sizeHint() const
@@ -148,11 +160,7 @@ void TTabRowBar::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    const int i = tab_at(event->position().toPoint());
-    if (i >= 0 && isTabEnabled(i)) {
-        setCurrentIndex(i);
-        emit tabBarClicked(i);
-    }
+    click(tab_at(event->position().toPoint()));
     event->accept();
 }
 

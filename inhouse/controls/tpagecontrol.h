@@ -6,7 +6,8 @@
 
 // The tab bar of TPageControl: its tabs wrap into rows as wide as the bar, each tab of a fixed
 // size or as wide as its caption, drawn as tabs or as buttons. The rows stay in place when a
-// tab is selected. Hidden tabs take no place; the keys and the wheel skip them.
+// tab is selected. Hidden tabs take no place; the keys and the wheel skip them. Screen readers
+// find the tabs where they are drawn (TabRowAccessible).
 class TTabRowBar : public QTabBar
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     // The next shown and enabled tab from `from` in direction step (+1 or -1), round the end;
     // -1 when there is none.
     int next_shown(int from, int step) const;
+    // What a click on the tab does: shows its page, unless the tab is hidden or disabled.
+    void click(int index);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,5 +1,6 @@
 // What a user meets first in the main window: the colour schemes after the first start and
 // after a preset load, the pages of the settings column.
+#include "accessible_grab.h"
 #include "main_window_fixture.h"
 #include "page_fakes.h"
 #include "qt_page_printer.h"
@@ -11,6 +12,7 @@
 #include "uf_tc.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +100,49 @@ TEST_F(MainWindowTest, ExpertPagesLieInTheColumnAndOpenByClick)
             QTest::mouseClick(pc->rows(), Qt::LeftButton, {}, tab.center());
             EXPECT_EQ(pc->currentWidget(), page);
             EXPECT_TRUE(page->isVisible());
+        }
+    });
+}
+
+// Screen readers, and tools that click by position, find the expert pages' tabs where they are
+// drawn, inside the column, and open them by pressing; outside expert mode those tabs read as
+// hidden.
+TEST_F(MainWindowTest, ExpertPagesReadByScreenReadersLieInTheColumnAndOpenByPress)
+{
+    start([](Tf_main &w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_TRUE(is_koenner);
+        QApplication::processEvents();
+        TPageControl *pc = w.ui.PC_main;
+        QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(pc->rows());
+        ASSERT_TRUE(rows);
+        const QRect column(w.ui.cp_navil->mapToGlobal(QPoint(0, 0)), w.ui.cp_navil->size());
+        for (QWidget *page :
+             {w.ui.ts_special, w.ui.ts_para2, w.ui.ts_draw, w.ui.ts_params, w.ui.ts_setup}) {
+            SCOPED_TRACE(page->objectName().toStdString());
+            const int i = pc->indexOf(page);
+            QAccessibleInterface *tab = rows->child(i);
+            ASSERT_TRUE(tab);
+            EXPECT_EQ(tab->text(QAccessible::Name), pc->tabText(i));
+            EXPECT_FALSE(tab->state().invisible);
+            EXPECT_TRUE(column.contains(tab->rect()));
+            tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(pc->currentWidget(), page);
+            EXPECT_TRUE(page->isVisible());
+            EXPECT_TRUE(tab->state().selected);
+        }
+        EXPECT_TRUE(grab_with_accessible_rects(w.ui.cp_navil, rows)
+                        .save(QStringLiteral(MAIN_WINDOW_GRAB_DIR "/expert_pages_accessible.png")));
+
+        QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_FALSE(is_koenner);
+        for (QWidget *page : {w.ui.ts_special, w.ui.ts_para2}) {
+            SCOPED_TRACE(page->objectName().toStdString());
+            QAccessibleInterface *tab = rows->child(pc->indexOf(page));
+            EXPECT_TRUE(tab->state().invisible);
+            EXPECT_TRUE(tab->rect().isEmpty());
         }
     });
 }

@@ -1,6 +1,9 @@
+#include "accessible_grab.h"
 #include "tpagecontrol.h"
 
+#include <QAccessible>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -111,6 +114,93 @@ TEST_F(FivePages, ArrowKeysOnTheRowsSkipHiddenTabs)
     EXPECT_EQ(pc->currentIndex(), 0);
     QTest::keyClick(pc->rows(), Qt::Key_Left);
     EXPECT_EQ(pc->currentIndex(), 4);
+}
+
+// A screen reader, or a tool that clicks by position, reads one tab a page: where the rows draw
+// it, under its caption; a hidden tab as invisible and nowhere.
+TEST_F(FivePages, ScreenReadersFindEachTabWhereItIsDrawn)
+{
+    window.move(150, 90);
+    pc->setTabVisible(1, false);
+    QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(pc->rows());
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->role(), QAccessible::PageTabList);
+    EXPECT_EQ(rows->childCount(), pc->count());
+    // In the rows' coordinates.
+    const QRect drawn[] = {{0, 0, 60, 20}, {}, {60, 0, 60, 20}, {120, 0, 60, 20}, {0, 20, 60, 20}};
+    const QPoint origin = pc->rows()->mapToGlobal(QPoint(0, 0));
+    ASSERT_NE(origin, pc->rows()->mapTo(&window, QPoint(0, 0))); // the screen's, not the window's
+    const QRect control(pc->mapToGlobal(QPoint(0, 0)), pc->size());
+    for (int i = 0; i < pc->count(); ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface *tab = rows->child(i);
+        ASSERT_TRUE(tab);
+        EXPECT_EQ(rows->child(i), tab);
+        EXPECT_EQ(tab->parent(), rows);
+        EXPECT_EQ(rows->indexOfChild(tab), i);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), pc->tabText(i));
+        const bool hidden = drawn[i].isEmpty();
+        EXPECT_EQ(tab->state().invisible, hidden);
+        EXPECT_EQ(tab->state().selectable, !hidden);
+        if (hidden) {
+            EXPECT_TRUE(tab->rect().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(tab->rect(), drawn[i].translated(origin));
+        EXPECT_TRUE(control.contains(tab->rect()));
+        const QPoint centre = tab->rect().center();
+        EXPECT_EQ(rows->childAt(centre.x(), centre.y()), tab);
+    }
+    EXPECT_TRUE(grab_with_accessible_rects(&window, rows)
+                    .save(QStringLiteral(PAGE_CONTROL_GRAB_DIR "/page_control_accessible.png")));
+
+    // A removed tab is read no more; the others keep their captions.
+    QAccessibleInterface *last = rows->child(4);
+    pc->removeTab(0);
+    EXPECT_EQ(rows->childCount(), 4);
+    EXPECT_FALSE(last->isValid());
+    EXPECT_EQ(rows->child(4), nullptr);
+    EXPECT_EQ(rows->child(3)->text(QAccessible::Name), QStringLiteral("special"));
+}
+
+// Pressing a tab through its accessible action does what a click on it does; a hidden or disabled
+// tab keeps the page shown.
+TEST_F(FivePages, PressingATabForScreenReadersShowsItsPageAsAClickDoes)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    pc->rows()->setFocus();
+    pc->setTabVisible(1, false);
+    pc->setTabEnabled(3, false);
+    QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(pc->rows());
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->child(3)->state().disabled);
+    QSignalSpy clicked(pc, &QTabWidget::tabBarClicked);
+
+    struct Press
+    {
+        int tab;
+        int shown;
+    };
+    for (const auto [tab, shown] : {Press{4, 4}, Press{1, 4}, Press{3, 4}, Press{0, 0}, {2, 2}}) {
+        SCOPED_TRACE(tab);
+        QAccessibleActionInterface *action = rows->child(tab)->actionInterface();
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        action->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(pc->currentIndex(), shown);
+        EXPECT_TRUE(pc->currentWidget()->isVisible());
+        for (int i = 0; i < pc->count(); ++i)
+            EXPECT_EQ(rows->child(i)->state().selected, i == shown) << i;
+        EXPECT_EQ(rows->focusChild(), rows->child(shown));
+        EXPECT_TRUE(rows->child(shown)->state().focused);
+        EXPECT_EQ(rows->text(QAccessible::Name), pc->tabText(shown));
+    }
+    QList<int> clicks;
+    for (const QList<QVariant> &args : clicked)
+        clicks << args.at(0).toInt();
+    EXPECT_EQ(clicks, (QList<int>{4, 0, 2}));
 }
 
 TEST(PageControl, TabsWithoutWidthFitTheirCaptions)
