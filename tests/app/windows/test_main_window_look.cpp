@@ -270,7 +270,8 @@ EightPointFonts eight_point_fonts(const char *form)
             open.pop_back();
         if (!xml.isStartElement())
             continue;
-        open.push_back({xml.name().toString(), xml.attributes().value(QLatin1String("name")).toString()});
+        open.push_back(
+            {xml.name().toString(), xml.attributes().value(QLatin1String("name")).toString()});
         if (open.back().element == u"widget" && fonts.root.isEmpty())
             fonts.root = open.back().name;
         if (inside({{"widget", {}}, {"property", "font"}, {"font", {}}, {"pointsize", {}}})) {
@@ -290,9 +291,12 @@ TEST_F(MainWindowTest, EightPointFontsOfTheLayoutsAreElevenPixels)
     start([](Tf_main &w) {
         ASSERT_TRUE(f_header);
         const std::pair<const char *, QWidget *> forms[] = {
-            {"uf_main.ui", &w},           {"ufr_diaf.ui", w.ui.fr_dia1},
-            {"ufr_diaf.ui", w.ui.fr_dia2}, {"ufr_diaf.ui", w.ui.fr_dia3},
-            {"ufr_spektrum.ui", w.ui.fr_spektrum}, {"uf_header.ui", f_header.data()},
+            {"uf_main.ui", &w},
+            {"ufr_diaf.ui", w.ui.fr_dia1},
+            {"ufr_diaf.ui", w.ui.fr_dia2},
+            {"ufr_diaf.ui", w.ui.fr_dia3},
+            {"ufr_spektrum.ui", w.ui.fr_spektrum},
+            {"uf_header.ui", f_header.data()},
         };
         for (const auto &[form, root] : forms) {
             const EightPointFonts fonts = eight_point_fonts(form);
