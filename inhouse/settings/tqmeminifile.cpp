@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringTokenizer>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +29,28 @@ Index positions(const Items &items, NameOf name_of)
     for (std::size_t i = 0; i < items.size(); ++i)
         index.emplace(name_key(name_of(items[i])), i);
     return index;
+}
+
+// The lines of the file, which end in LF.
+std::vector<QByteArrayView> lines_of(QByteArrayView text)
+{
+    std::vector<QByteArrayView> lines;
+    const std::string_view bytes(text.data(), static_cast<std::size_t>(text.size()));
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        lines.push_back(
+            text.sliced(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Files written by other programs may be in an 8-bit encoding, and a UTF-8 file may have lines
+// added by such a program: a line that is not valid UTF-8 is read as Latin-1, so that the
+// write-back keeps every character. (An unfinished sequence at the end is no valid UTF-8 either.)
+QString decoded(QByteArrayView line)
+{
+    return line.isValidUtf8() ? QString::fromUtf8(line) : QString::fromLatin1(line);
 }
 
 // A value is one line of the file; a line break inside it would start a new key.
@@ -55,29 +77,20 @@ TQmeminifile::TQmeminifile(const QString &FileName) : file_name(FileName)
         load_failed = true;
         return;
     }
-    parse(decode(bytes));
-}
-
-// Files written by other programs may be in an 8-bit encoding: bytes that are not valid UTF-8
-// are read as Latin-1, so that the write-back keeps every character.
-QString TQmeminifile::decode(const QByteArray &bytes)
-{
-    // A byte-order mark is no text in either encoding: read as Latin-1 it would hide the first
-    // section header.
-    const QByteArrayView body = QByteArrayView(bytes).startsWith("\xEF\xBB\xBF")
-                                    ? QByteArrayView(bytes).sliced(3)
-                                    : QByteArrayView(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(body);
-    return utf8.hasError() ? QString::fromLatin1(body) : text;
+    parse(bytes);
 }
 
 // Fills the fresh store of the constructor.
-void TQmeminifile::parse(const QString &content)
+void TQmeminifile::parse(QByteArrayView bytes)
 {
+    // A byte-order mark is no text in either encoding: read as Latin-1 it would hide the first
+    // section header.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     std::optional<std::size_t> current;
-    for (const QStringView raw : QStringTokenizer(content, u'\n')) {
-        const QStringView line = raw.trimmed();
+    for (const QByteArrayView raw : lines_of(bytes)) {
+        const QString text = decoded(raw);
+        const QStringView line = QStringView(text).trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHashFunctions>
 #include <QString>
 #include <QStringList>
@@ -14,9 +15,9 @@ class TQmeminifile
 {
 public:
     // A missing file gives an empty store. So does a file that exists but cannot be read; that
-    // store never writes back (flush() is false), so the file is left as it is. Text that is
-    // not valid UTF-8 is read as Latin-1, a leading byte-order mark dropped in either case; the
-    // write-back is UTF-8.
+    // store never writes back (flush() is false), so the file is left as it is. A line that is
+    // not valid UTF-8 is read as Latin-1, the others as UTF-8, a leading byte-order mark dropped
+    // in either case; the write-back is UTF-8.
     explicit TQmeminifile(const QString &FileName);
 
     // False when the file exists but could not be read.
@@ -89,8 +90,7 @@ private:
     std::size_t section_for_write(const QString &name);
     const entry *find_entry(const QString &Section, const QString &Ident) const;
     static void set_value(section &s, const QString &key, const QString &value);
-    void parse(const QString &content);
-    static QString decode(const QByteArray &bytes);
+    void parse(QByteArrayView bytes);
     static std::optional<double> largest_written(const QString &text);
 
     QString file_name;

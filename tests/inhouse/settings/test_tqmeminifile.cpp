@@ -152,6 +152,44 @@ TEST(TQmeminifile, EightBitFilesAreReadAsLatin1AndWrittenBackAsUtf8)
     }
 }
 
+// A program that writes Latin-1 may add lines to a UTF-8 file: each line is read in its own
+// encoding, and the write-back is UTF-8 throughout.
+TEST(TQmeminifile, EachLineIsReadInItsOwnEncoding)
+{
+    // "person=Ärzt" in UTF-8, "latin=Müller" in Latin-1.
+    const QByteArray mixed =
+        "[s]\n" + QByteArray::fromHex("706572736F6E3DC384727A740A6C6174696E3D4DFC6C6C65720A");
+    {
+        QTemporaryDir dir;
+        TQmeminifile ini(write_file(dir, mixed.constData()));
+        EXPECT_EQ(ini.ReadString("s", "person", ""), QString::fromUtf8("\xC3\x84rzt"));
+        EXPECT_EQ(ini.ReadString("s", "latin", ""), QString::fromUtf8("M\xC3\xBCller"));
+    }
+
+    const struct
+    {
+        QByteArray bytes;
+        const char *written;
+    } cases[] = {
+        {mixed, "[s]\nperson=\xC3\x84rzt\nlatin=M\xC3\xBCller\n\n"},
+        {"[s]\nlatin=M\xFCller\nperson=\xC3\x84rzt\n",
+         "[s]\nlatin=M\xC3\xBCller\nperson=\xC3\x84rzt\n\n"},
+        // A sequence cut off by the end of the file is no UTF-8.
+        {"[s]\nk=caf\xE9", "[s]\nk=caf\xC3\xA9\n\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        QTemporaryDir dir;
+        const QString name = write_file(dir, c.bytes.constData());
+        TQmeminifile ini(name);
+        EXPECT_EQ(ini.text(), QString::fromUtf8(c.written));
+        ASSERT_TRUE(ini.flush());
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.written);
+    }
+}
+
 // A byte-order mark is dropped in either decoding, so the first section keeps its keys.
 TEST(TQmeminifile, ByteOrderMarkIsNoPartOfTheFirstSection)
 {
