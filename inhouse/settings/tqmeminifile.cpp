@@ -10,7 +10,6 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
-#include <string_view>
 
 namespace {
 
@@ -31,16 +30,18 @@ Index positions(const Items &items, NameOf name_of)
     return index;
 }
 
-// The lines of the file, which end in LF.
+// The lines of the file, which end in CR LF, LF or a lone CR, in any mix: a file written or
+// edited on another system keeps its sections.
 std::vector<QByteArrayView> lines_of(QByteArrayView text)
 {
     std::vector<QByteArrayView> lines;
-    const std::string_view bytes(text.data(), static_cast<std::size_t>(text.size()));
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
-        lines.push_back(
-            text.sliced(static_cast<qsizetype>(start), static_cast<qsizetype>(end - start)));
-        start = end + 1;
+    const char *const end = text.end();
+    for (const char *start = text.begin(); start != end;) {
+        const char *stop = std::find_if(start, end, [](char c) { return c == '\r' || c == '\n'; });
+        lines.emplace_back(start, stop);
+        if (stop == end)
+            break;
+        start = stop + (QByteArrayView(stop, end).startsWith("\r\n") ? 2 : 1);
     }
     return lines;
 }

@@ -15,9 +15,9 @@ class TQmeminifile
 {
 public:
     // A missing file gives an empty store. So does a file that exists but cannot be read; that
-    // store never writes back (flush() is false), so the file is left as it is. A line that is
-    // not valid UTF-8 is read as Latin-1, the others as UTF-8, a leading byte-order mark dropped
-    // in either case; the write-back is UTF-8.
+    // store never writes back (flush() is false), so the file is left as it is. Lines end in
+    // CR LF, LF or a lone CR. A line that is not valid UTF-8 is read as Latin-1, the others as
+    // UTF-8, a leading byte-order mark dropped in either case; the write-back is UTF-8 with LF.
     explicit TQmeminifile(const QString &FileName);
 
     // False when the file exists but could not be read.

@@ -53,6 +53,32 @@ TEST(TQmeminifile, ReadsTheIniLayoutWithoutRegardToCase)
     EXPECT_EQ(repeated.text(), "[s]\nx=4\ny=7\nz=5\n\n[t]\nw=6\n\n");
 }
 
+// Files from other systems end their lines in CR LF or a lone CR, or mix them after an edit.
+TEST(TQmeminifile, LinesEndInCrLfLfOrALoneCr)
+{
+    const char *const files[] = {
+        "[uf_main]\rev_refresh_result=44\r[Mine]\rname=M\xFCller\r",
+        "[uf_main]\nev_refresh_result=44\n[Mine]\nname=M\xFCller\n",
+        "[uf_main]\r\nev_refresh_result=44\r\n[Mine]\r\nname=M\xFCller\r\n",
+        "[uf_main]\r\nev_refresh_result=44\r[Mine]\n\rname=M\xFCller",
+    };
+    const char *const written = "[uf_main]\nev_refresh_result=44\n\n[Mine]\nname=M\xC3\xBCller\n\n";
+    for (const char *bytes : files) {
+        SCOPED_TRACE(QByteArray(bytes).toHex().toStdString());
+        QTemporaryDir dir;
+        const QString name = write_file(dir, bytes);
+        TQmeminifile ini(name);
+        EXPECT_EQ(ini.ReadInteger("uf_main", "ev_refresh_result", 0), 44);
+        EXPECT_EQ(ini.ReadSections(), QStringList({"uf_main", "Mine"}));
+        EXPECT_EQ(ini.ReadSection("Mine"), QStringList({"name"}));
+        ASSERT_TRUE(ini.flush());
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), written);
+        EXPECT_EQ(TQmeminifile(name).ReadInteger("uf_main", "ev_refresh_result", 0), 44);
+    }
+}
+
 TEST(TQmeminifile, IntegersAndBooleansFallBackOnGarbage)
 {
     QTemporaryDir dir;
