@@ -11,6 +11,7 @@
 #include <csignal>
 #include <limits>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,12 @@ QString write_file(const QTemporaryDir &dir, const char *content)
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
     return name;
+}
+
+// The same name, as the store promises it: the two compare equal without regard to case.
+bool same_name(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
 class LocaleGuard
@@ -276,6 +283,38 @@ TEST(TQmeminifile, NamesMatchWithoutRegardToCaseInAnyScript)
                                                 "e"))
                   .size(),
               2);
+
+    // Where lower case and case folding part ways: final and medial sigma, the micro sign and
+    // Greek mu, long s. Each pair is first checked against the model, then the store against it.
+    const struct
+    {
+        const char16_t *a, *b;
+        bool same;
+    } pairs[] = {
+        {u"\u03C2", u"\u03C3", true}, // final and medial sigma
+        {u"\u03C2", u"\u03A3", true}, // final and capital sigma
+        {u"\u03C3", u"\u03A3", true}, // medial and capital sigma
+        {u"\u00B5", u"\u03BC", true}, // micro sign and mu
+        {u"\u00B5", u"\u039C", true}, // micro sign and capital mu
+        {u"\u017F", u"s", true},      // long s
+        {u"\u017F", u"S", true},      // long s and capital S
+        {u"\u00DF", u"ss", false},    // sharp s: no full folding
+        {u"\u03C3", u"s", false},     // a sigma is no Latin s
+    };
+    for (const auto &p : pairs) {
+        const QString a = QString::fromUtf16(p.a), b = QString::fromUtf16(p.b);
+        SCOPED_TRACE((a + u' ' + b).toStdString());
+        ASSERT_EQ(same_name(a, b), p.same);
+        for (const auto &[written, asked] : {std::pair(a, b), std::pair(b, a)}) {
+            TQmeminifile store{QString()};
+            store.WriteInteger(written, written, 1);
+            EXPECT_EQ(store.SectionExists(asked), same_name(a, b));
+            EXPECT_EQ(store.ValueExists(written, asked), same_name(a, b));
+            store.WriteInteger(asked, asked, 2);
+            EXPECT_EQ(store.ReadSections().size(), same_name(a, b) ? 1 : 2);
+            EXPECT_EQ(store.ReadInteger(written, written, 0), same_name(a, b) ? 2 : 1);
+        }
+    }
 }
 
 TEST(TQmeminifile, WritesTheUsersSeparatorAndReadsItBack)
