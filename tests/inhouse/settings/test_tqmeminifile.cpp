@@ -373,6 +373,47 @@ TEST(TQmeminifile, RoundTripKeepsSectionsKeysAndOrder)
                            "[empty]\nk=\n\n[fr_dia]\nx=5\n\n");
 }
 
+// Erasing one name after another, as a loop does: every other name is still found with its
+// value and keeps its place; a name written again goes to the end.
+TEST(TQmeminifile, ErasingNamesOneByOneKeepsTheOthers)
+{
+    QTemporaryDir dir;
+    TQmeminifile ini(
+        write_file(dir, "[a]\nk0=0\nk1=1\nk2=2\nk3=3\nk4=4\n[b]\nx=5\n[c]\ny=6\n[d]\nz=7\n"));
+    // Each key holds the digit of its name; an erased one reads as the default.
+    const auto expect_keys = [&ini](const QStringList &keys) {
+        EXPECT_EQ(ini.ReadSection("a"), keys);
+        for (const QString key : {"k0", "k1", "k2", "k3", "k4"})
+            EXPECT_EQ(ini.ReadString("A", key.toUpper(), "gone"),
+                      keys.contains(key, Qt::CaseInsensitive) ? key.last(1) : "gone")
+                << key.toStdString();
+    };
+    ini.DeleteKey("A", "K2");
+    expect_keys({"k0", "k1", "k3", "k4"});
+    ini.DeleteKey("a", "k0");
+    expect_keys({"k1", "k3", "k4"});
+    ini.DeleteKey("a", "k4");
+    expect_keys({"k1", "k3"});
+    ini.DeleteKey("a", "k2");
+    ini.DeleteKey("b", "k1");
+    ini.DeleteKey("none", "k1");
+    expect_keys({"k1", "k3"});
+    EXPECT_EQ(ini.ReadSection("b"), QStringList({"x"}));
+    ini.WriteString("a", "K2", "2");
+    expect_keys({"k1", "k3", "K2"});
+
+    ini.EraseSection("C");
+    EXPECT_EQ(ini.ReadSections(), QStringList({"a", "b", "d"}));
+    ini.EraseSection("a");
+    ini.EraseSection("c");
+    EXPECT_EQ(ini.ReadSections(), QStringList({"b", "d"}));
+    EXPECT_EQ(ini.ReadString("B", "X", ""), "5");
+    EXPECT_EQ(ini.ReadString("D", "Z", ""), "7");
+    EXPECT_FALSE(ini.ValueExists("a", "k1"));
+    ini.WriteString("A", "k9", "9");
+    EXPECT_EQ(ini.text(), "[b]\nx=5\n\n[d]\nz=7\n\n[A]\nk9=9\n\n");
+}
+
 TEST(TQmeminifile, FailedWriteBackIsReportedAndKeepsTheOldFile)
 {
     QTemporaryDir dir;
