@@ -71,7 +71,9 @@ private:
         QString value;
     };
     // Names are found through an index of their case-folded form; the vectors keep the file
-    // order, in which the store is written back. (A QHash would cost kilobytes per section.)
+    // order, in which the store is written back. An erased name leaves its place empty, so that
+    // the index holds without a rebuild on every erase. (A QHash would cost kilobytes per
+    // section.)
     struct name_hash
     {
         // Not noexcept, so that the index keeps each hash and compares texts only on a match.
@@ -81,7 +83,7 @@ private:
     struct section
     {
         QString name;
-        std::vector<entry> entries;
+        std::vector<std::optional<entry>> entries;
         name_index keys;
     };
 
@@ -95,6 +97,6 @@ private:
 
     QString file_name;
     bool load_failed = false;
-    std::vector<section> sections;
+    std::vector<std::optional<section>> sections;
     name_index section_positions;
 };
