@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -72,5 +73,49 @@ void BM_PresetLoadOfShortKeys(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PresetLoadOfShortKeys)->Unit(benchmark::kMillisecond);
+
+// Names "<prefix>0" and on, made before the timing.
+QStringList numbered(const char *prefix, qsizetype count)
+{
+    QStringList names;
+    names.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        names << QLatin1String(prefix) + QString::number(i);
+    return names;
+}
+
+// Every key of a section erased one by one, in file order: each erase is of the first key, so a
+// store that rebuilt its index on each erase would grow with the square of the count.
+void BM_DeleteKeysOneByOne(benchmark::State &state)
+{
+    const QStringList keys = numbered("key", state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TQmeminifile ini{QString()};
+        for (const QString &key : keys)
+            ini.WriteString(QStringLiteral("f_main"), key, QStringLiteral("1"));
+        state.ResumeTiming();
+        for (const QString &key : keys)
+            ini.DeleteKey(QStringLiteral("f_main"), key);
+    }
+}
+BENCHMARK(BM_DeleteKeysOneByOne)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// Every section erased one by one, in file order, as a preset's write-back drops all sections
+// but its own.
+void BM_EraseSectionsOneByOne(benchmark::State &state)
+{
+    const QStringList sections = numbered("s", state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TQmeminifile ini{QString()};
+        for (const QString &section : sections)
+            ini.WriteString(section, QStringLiteral("k"), QStringLiteral("1"));
+        state.ResumeTiming();
+        for (const QString &section : sections)
+            ini.EraseSection(section);
+    }
+}
+BENCHMARK(BM_EraseSectionsOneByOne)->Arg(10'000)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

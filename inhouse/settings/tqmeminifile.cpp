@@ -5,9 +5,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringTokenizer>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -21,14 +20,48 @@ QString name_key(const QString &name)
     return name.toCaseFolded();
 }
 
-// Positions of the names in `items` (each with a `name_of`), after an erase moved them.
-template <typename Index, typename Items, typename NameOf>
-Index positions(const Items &items, NameOf name_of)
+// Erases the item that `at` indexes, leaving its place empty. Once the empty places are as many
+// as the items left, they are closed and the positions in the index move along: that costs no
+// more than the erases since the last time, so erasing item after item stays linear.
+template <typename Items, typename Index>
+void erase_at(Items &items, Index &index, typename Index::iterator at)
 {
-    Index index;
+    items[at->second].reset();
+    index.erase(at);
+    if (2 * index.size() > items.size())
+        return;
+    std::vector<std::size_t> moved_to(items.size());
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < items.size(); ++i)
-        index.emplace(name_key(name_of(items[i])), i);
-    return index;
+        if (items[i])
+            moved_to[i] = kept++;
+    std::erase_if(items, [](const auto &item) { return !item.has_value(); });
+    for (auto &[name, position] : index)
+        position = moved_to[position];
+}
+
+// The lines of the file, which end in CR LF, LF or a lone CR, in any mix: a file written or
+// edited on another system keeps its sections.
+std::vector<QByteArrayView> lines_of(QByteArrayView text)
+{
+    std::vector<QByteArrayView> lines;
+    const char *const end = text.end();
+    for (const char *start = text.begin(); start != end;) {
+        const char *stop = std::find_if(start, end, [](char c) { return c == '\r' || c == '\n'; });
+        lines.emplace_back(start, stop);
+        if (stop == end)
+            break;
+        start = stop + (QByteArrayView(stop, end).startsWith("\r\n") ? 2 : 1);
+    }
+    return lines;
+}
+
+// Files written by other programs may be in an 8-bit encoding, and a UTF-8 file may have lines
+// added by such a program: a line that is not valid UTF-8 is read as Latin-1, so that the
+// write-back keeps every character. (An unfinished sequence at the end is no valid UTF-8 either.)
+QString decoded(QByteArrayView line)
+{
+    return line.isValidUtf8() ? QString::fromUtf8(line) : QString::fromLatin1(line);
 }
 
 // A value is one line of the file; a line break inside it would start a new key.
@@ -55,29 +88,20 @@ TQmeminifile::TQmeminifile(const QString &FileName) : file_name(FileName)
         load_failed = true;
         return;
     }
-    parse(decode(bytes));
-}
-
-// Files written by other programs may be in an 8-bit encoding: bytes that are not valid UTF-8
-// are read as Latin-1, so that the write-back keeps every character.
-QString TQmeminifile::decode(const QByteArray &bytes)
-{
-    // A byte-order mark is no text in either encoding: read as Latin-1 it would hide the first
-    // section header.
-    const QByteArrayView body = QByteArrayView(bytes).startsWith("\xEF\xBB\xBF")
-                                    ? QByteArrayView(bytes).sliced(3)
-                                    : QByteArrayView(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(body);
-    return utf8.hasError() ? QString::fromLatin1(body) : text;
+    parse(bytes);
 }
 
 // Fills the fresh store of the constructor.
-void TQmeminifile::parse(const QString &content)
+void TQmeminifile::parse(QByteArrayView bytes)
 {
+    // A byte-order mark is no text in either encoding: read as Latin-1 it would hide the first
+    // section header.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     std::optional<std::size_t> current;
-    for (const QStringView raw : QStringTokenizer(content, u'\n')) {
-        const QStringView line = raw.trimmed();
+    for (const QByteArrayView raw : lines_of(bytes)) {
+        const QString text = decoded(raw);
+        const QStringView line = QStringView(text).trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
@@ -89,17 +113,18 @@ void TQmeminifile::parse(const QString &content)
         const qsizetype eq = line.indexOf(u'=');
         const QStringView key = eq < 0 ? line : line.first(eq).trimmed();
         const QStringView value = eq < 0 ? QStringView() : line.sliced(eq + 1).trimmed();
-        sections[*current].entries.push_back({key.toString(), value.toString()});
+        sections[*current]->entries.push_back(entry{key.toString(), value.toString()});
     }
     // Indexed once each section's size is known, which spares the index its growth: the first
     // of repeated keys keeps its place, the last one's value wins.
-    for (section &s : sections) {
+    for (std::optional<section> &place : sections) {
+        section &s = *place;
         s.keys.reserve(s.entries.size());
         std::size_t kept = 0;
         for (std::size_t i = 0; i < s.entries.size(); ++i) {
-            const auto [it, added] = s.keys.try_emplace(name_key(s.entries[i].key), kept);
+            const auto [it, added] = s.keys.try_emplace(name_key(s.entries[i]->key), kept);
             if (!added) {
-                s.entries[it->second].value = std::move(s.entries[i].value);
+                s.entries[it->second]->value = std::move(s.entries[i]->value);
                 continue;
             }
             if (kept != i)
@@ -113,7 +138,7 @@ void TQmeminifile::parse(const QString &content)
 const TQmeminifile::section *TQmeminifile::find_section(const QString &name) const
 {
     const auto it = section_positions.find(name_key(name));
-    return it == section_positions.end() ? nullptr : &sections[it->second];
+    return it == section_positions.end() ? nullptr : &*sections[it->second];
 }
 
 // The position of the section, added at the end when it is missing.
@@ -121,7 +146,7 @@ std::size_t TQmeminifile::section_for_write(const QString &name)
 {
     const auto [it, added] = section_positions.try_emplace(name_key(name), sections.size());
     if (added)
-        sections.push_back({name, {}, {}});
+        sections.push_back(section{name, {}, {}});
     return it->second;
 }
 
@@ -132,7 +157,7 @@ const TQmeminifile::entry *TQmeminifile::find_entry(const QString &Section,
     if (!s)
         return nullptr;
     const auto it = s->keys.find(name_key(Ident));
-    return it == s->keys.end() ? nullptr : &s->entries[it->second];
+    return it == s->keys.end() ? nullptr : &*s->entries[it->second];
 }
 
 // The key keeps the spelling it was first written with.
@@ -140,9 +165,9 @@ void TQmeminifile::set_value(section &s, const QString &key, const QString &valu
 {
     const auto [it, added] = s.keys.try_emplace(name_key(key), s.entries.size());
     if (added)
-        s.entries.push_back({key, value});
+        s.entries.push_back(entry{key, value});
     else
-        s.entries[it->second].value = value;
+        s.entries[it->second]->value = value;
 }
 
 QString TQmeminifile::ReadString(const QString &Section, const QString &Ident,
@@ -196,7 +221,7 @@ std::optional<double> TQmeminifile::largest_written(const QString &text)
 
 void TQmeminifile::WriteString(const QString &Section, const QString &Ident, const QString &Value)
 {
-    set_value(sections[section_for_write(Section)], Ident, one_line(Value));
+    set_value(*sections[section_for_write(Section)], Ident, one_line(Value));
 }
 
 void TQmeminifile::WriteInteger(const QString &Section, const QString &Ident, int Value)
@@ -254,8 +279,9 @@ bool TQmeminifile::ValueExists(const QString &Section, const QString &Ident) con
 QStringList TQmeminifile::ReadSections() const
 {
     QStringList names;
-    for (const section &s : sections)
-        names << s.name;
+    for (const std::optional<section> &s : sections)
+        if (s)
+            names << s->name;
     return names;
 }
 
@@ -263,8 +289,9 @@ QStringList TQmeminifile::ReadSection(const QString &Section) const
 {
     QStringList keys;
     if (const section *s = find_section(Section))
-        for (const entry &e : s->entries)
-            keys << e.key;
+        for (const std::optional<entry> &e : s->entries)
+            if (e)
+                keys << e->key;
     return keys;
 }
 
@@ -273,8 +300,7 @@ void TQmeminifile::EraseSection(const QString &Section)
     const auto it = section_positions.find(name_key(Section));
     if (it == section_positions.end())
         return;
-    sections.erase(sections.begin() + static_cast<std::ptrdiff_t>(it->second));
-    section_positions = positions<name_index>(sections, [](const section &s) { return s.name; });
+    erase_at(sections, section_positions, it);
 }
 
 void TQmeminifile::DeleteKey(const QString &Section, const QString &Ident)
@@ -282,21 +308,23 @@ void TQmeminifile::DeleteKey(const QString &Section, const QString &Ident)
     const auto found = section_positions.find(name_key(Section));
     if (found == section_positions.end())
         return;
-    section &s = sections[found->second];
+    section &s = *sections[found->second];
     const auto it = s.keys.find(name_key(Ident));
     if (it == s.keys.end())
         return;
-    s.entries.erase(s.entries.begin() + static_cast<std::ptrdiff_t>(it->second));
-    s.keys = positions<name_index>(s.entries, [](const entry &e) { return e.key; });
+    erase_at(s.entries, s.keys, it);
 }
 
 QString TQmeminifile::text() const
 {
     QString out;
-    for (const section &s : sections) {
-        out += QLatin1Char('[') + s.name + QLatin1String("]\n");
-        for (const entry &e : s.entries)
-            out += e.key + QLatin1Char('=') + e.value + QLatin1Char('\n');
+    for (const std::optional<section> &s : sections) {
+        if (!s)
+            continue;
+        out += QLatin1Char('[') + s->name + QLatin1String("]\n");
+        for (const std::optional<entry> &e : s->entries)
+            if (e)
+                out += e->key + QLatin1Char('=') + e->value + QLatin1Char('\n');
         out += QLatin1Char('\n');
     }
     return out;

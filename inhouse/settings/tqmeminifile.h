@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHashFunctions>
 #include <QString>
 #include <QStringList>
@@ -14,9 +15,9 @@ class TQmeminifile
 {
 public:
     // A missing file gives an empty store. So does a file that exists but cannot be read; that
-    // store never writes back (flush() is false), so the file is left as it is. Text that is
-    // not valid UTF-8 is read as Latin-1, a leading byte-order mark dropped in either case; the
-    // write-back is UTF-8.
+    // store never writes back (flush() is false), so the file is left as it is. Lines end in
+    // CR LF, LF or a lone CR. A line that is not valid UTF-8 is read as Latin-1, the others as
+    // UTF-8, a leading byte-order mark dropped in either case; the write-back is UTF-8 with LF.
     explicit TQmeminifile(const QString &FileName);
 
     // False when the file exists but could not be read.
@@ -70,7 +71,9 @@ private:
         QString value;
     };
     // Names are found through an index of their case-folded form; the vectors keep the file
-    // order, in which the store is written back. (A QHash would cost kilobytes per section.)
+    // order, in which the store is written back. An erased name leaves its place empty, so that
+    // the index holds without a rebuild on every erase. (A QHash would cost kilobytes per
+    // section.)
     struct name_hash
     {
         // Not noexcept, so that the index keeps each hash and compares texts only on a match.
@@ -80,7 +83,7 @@ private:
     struct section
     {
         QString name;
-        std::vector<entry> entries;
+        std::vector<std::optional<entry>> entries;
         name_index keys;
     };
 
@@ -89,12 +92,11 @@ private:
     std::size_t section_for_write(const QString &name);
     const entry *find_entry(const QString &Section, const QString &Ident) const;
     static void set_value(section &s, const QString &key, const QString &value);
-    void parse(const QString &content);
-    static QString decode(const QByteArray &bytes);
+    void parse(QByteArrayView bytes);
     static std::optional<double> largest_written(const QString &text);
 
     QString file_name;
     bool load_failed = false;
-    std::vector<section> sections;
+    std::vector<std::optional<section>> sections;
     name_index section_positions;
 };

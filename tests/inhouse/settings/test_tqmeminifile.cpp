@@ -11,6 +11,7 @@
 #include <csignal>
 #include <limits>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,12 @@ QString write_file(const QTemporaryDir &dir, const char *content)
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
     return name;
+}
+
+// The same name, as the store promises it: the two compare equal without regard to case.
+bool same_name(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
 class LocaleGuard
@@ -51,6 +58,32 @@ TEST(TQmeminifile, ReadsTheIniLayoutWithoutRegardToCase)
     TQmeminifile repeated(write_file(dir, "[s]\nx=1\nX=2\ny=3\nx=4\nz=5\n[t]\nw=6\n[S]\ny=7\n"));
     EXPECT_EQ(repeated.ReadSection("s"), QStringList({"x", "y", "z"}));
     EXPECT_EQ(repeated.text(), "[s]\nx=4\ny=7\nz=5\n\n[t]\nw=6\n\n");
+}
+
+// Files from other systems end their lines in CR LF or a lone CR, or mix them after an edit.
+TEST(TQmeminifile, LinesEndInCrLfLfOrALoneCr)
+{
+    const char *const files[] = {
+        "[uf_main]\rev_refresh_result=44\r[Mine]\rname=M\xFCller\r",
+        "[uf_main]\nev_refresh_result=44\n[Mine]\nname=M\xFCller\n",
+        "[uf_main]\r\nev_refresh_result=44\r\n[Mine]\r\nname=M\xFCller\r\n",
+        "[uf_main]\r\nev_refresh_result=44\r[Mine]\n\rname=M\xFCller",
+    };
+    const char *const written = "[uf_main]\nev_refresh_result=44\n\n[Mine]\nname=M\xC3\xBCller\n\n";
+    for (const char *bytes : files) {
+        SCOPED_TRACE(QByteArray(bytes).toHex().toStdString());
+        QTemporaryDir dir;
+        const QString name = write_file(dir, bytes);
+        TQmeminifile ini(name);
+        EXPECT_EQ(ini.ReadInteger("uf_main", "ev_refresh_result", 0), 44);
+        EXPECT_EQ(ini.ReadSections(), QStringList({"uf_main", "Mine"}));
+        EXPECT_EQ(ini.ReadSection("Mine"), QStringList({"name"}));
+        ASSERT_TRUE(ini.flush());
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), written);
+        EXPECT_EQ(TQmeminifile(name).ReadInteger("uf_main", "ev_refresh_result", 0), 44);
+    }
 }
 
 TEST(TQmeminifile, IntegersAndBooleansFallBackOnGarbage)
@@ -152,6 +185,44 @@ TEST(TQmeminifile, EightBitFilesAreReadAsLatin1AndWrittenBackAsUtf8)
     }
 }
 
+// A program that writes Latin-1 may add lines to a UTF-8 file: each line is read in its own
+// encoding, and the write-back is UTF-8 throughout.
+TEST(TQmeminifile, EachLineIsReadInItsOwnEncoding)
+{
+    // "person=Ärzt" in UTF-8, "latin=Müller" in Latin-1.
+    const QByteArray mixed =
+        "[s]\n" + QByteArray::fromHex("706572736F6E3DC384727A740A6C6174696E3D4DFC6C6C65720A");
+    {
+        QTemporaryDir dir;
+        TQmeminifile ini(write_file(dir, mixed.constData()));
+        EXPECT_EQ(ini.ReadString("s", "person", ""), QString::fromUtf8("\xC3\x84rzt"));
+        EXPECT_EQ(ini.ReadString("s", "latin", ""), QString::fromUtf8("M\xC3\xBCller"));
+    }
+
+    const struct
+    {
+        QByteArray bytes;
+        const char *written;
+    } cases[] = {
+        {mixed, "[s]\nperson=\xC3\x84rzt\nlatin=M\xC3\xBCller\n\n"},
+        {"[s]\nlatin=M\xFCller\nperson=\xC3\x84rzt\n",
+         "[s]\nlatin=M\xC3\xBCller\nperson=\xC3\x84rzt\n\n"},
+        // A sequence cut off by the end of the file is no UTF-8.
+        {"[s]\nk=caf\xE9", "[s]\nk=caf\xC3\xA9\n\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        QTemporaryDir dir;
+        const QString name = write_file(dir, c.bytes.constData());
+        TQmeminifile ini(name);
+        EXPECT_EQ(ini.text(), QString::fromUtf8(c.written));
+        ASSERT_TRUE(ini.flush());
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.written);
+    }
+}
+
 // A byte-order mark is dropped in either decoding, so the first section keeps its keys.
 TEST(TQmeminifile, ByteOrderMarkIsNoPartOfTheFirstSection)
 {
@@ -212,6 +283,38 @@ TEST(TQmeminifile, NamesMatchWithoutRegardToCaseInAnyScript)
                                                 "e"))
                   .size(),
               2);
+
+    // Where lower case and case folding part ways: final and medial sigma, the micro sign and
+    // Greek mu, long s. Each pair is first checked against the model, then the store against it.
+    const struct
+    {
+        const char16_t *a, *b;
+        bool same;
+    } pairs[] = {
+        {u"\u03C2", u"\u03C3", true}, // final and medial sigma
+        {u"\u03C2", u"\u03A3", true}, // final and capital sigma
+        {u"\u03C3", u"\u03A3", true}, // medial and capital sigma
+        {u"\u00B5", u"\u03BC", true}, // micro sign and mu
+        {u"\u00B5", u"\u039C", true}, // micro sign and capital mu
+        {u"\u017F", u"s", true},      // long s
+        {u"\u017F", u"S", true},      // long s and capital S
+        {u"\u00DF", u"ss", false},    // sharp s: no full folding
+        {u"\u03C3", u"s", false},     // a sigma is no Latin s
+    };
+    for (const auto &p : pairs) {
+        const QString a = QString::fromUtf16(p.a), b = QString::fromUtf16(p.b);
+        SCOPED_TRACE((a + u' ' + b).toStdString());
+        ASSERT_EQ(same_name(a, b), p.same);
+        for (const auto &[written, asked] : {std::pair(a, b), std::pair(b, a)}) {
+            TQmeminifile store{QString()};
+            store.WriteInteger(written, written, 1);
+            EXPECT_EQ(store.SectionExists(asked), same_name(a, b));
+            EXPECT_EQ(store.ValueExists(written, asked), same_name(a, b));
+            store.WriteInteger(asked, asked, 2);
+            EXPECT_EQ(store.ReadSections().size(), same_name(a, b) ? 1 : 2);
+            EXPECT_EQ(store.ReadInteger(written, written, 0), same_name(a, b) ? 2 : 1);
+        }
+    }
 }
 
 TEST(TQmeminifile, WritesTheUsersSeparatorAndReadsItBack)
@@ -268,6 +371,47 @@ TEST(TQmeminifile, RoundTripKeepsSectionsKeysAndOrder)
     back.WriteInteger("fr_dia", "x", 5);
     EXPECT_EQ(back.text(), "[f_main]\nCaption=replaced\ncb_checked=1\ntop=4\n\n"
                            "[empty]\nk=\n\n[fr_dia]\nx=5\n\n");
+}
+
+// Erasing one name after another, as a loop does: every other name is still found with its
+// value and keeps its place; a name written again goes to the end.
+TEST(TQmeminifile, ErasingNamesOneByOneKeepsTheOthers)
+{
+    QTemporaryDir dir;
+    TQmeminifile ini(
+        write_file(dir, "[a]\nk0=0\nk1=1\nk2=2\nk3=3\nk4=4\n[b]\nx=5\n[c]\ny=6\n[d]\nz=7\n"));
+    // Each key holds the digit of its name; an erased one reads as the default.
+    const auto expect_keys = [&ini](const QStringList &keys) {
+        EXPECT_EQ(ini.ReadSection("a"), keys);
+        for (const QString key : {"k0", "k1", "k2", "k3", "k4"})
+            EXPECT_EQ(ini.ReadString("A", key.toUpper(), "gone"),
+                      keys.contains(key, Qt::CaseInsensitive) ? key.last(1) : "gone")
+                << key.toStdString();
+    };
+    ini.DeleteKey("A", "K2");
+    expect_keys({"k0", "k1", "k3", "k4"});
+    ini.DeleteKey("a", "k0");
+    expect_keys({"k1", "k3", "k4"});
+    ini.DeleteKey("a", "k4");
+    expect_keys({"k1", "k3"});
+    ini.DeleteKey("a", "k2");
+    ini.DeleteKey("b", "k1");
+    ini.DeleteKey("none", "k1");
+    expect_keys({"k1", "k3"});
+    EXPECT_EQ(ini.ReadSection("b"), QStringList({"x"}));
+    ini.WriteString("a", "K2", "2");
+    expect_keys({"k1", "k3", "K2"});
+
+    ini.EraseSection("C");
+    EXPECT_EQ(ini.ReadSections(), QStringList({"a", "b", "d"}));
+    ini.EraseSection("a");
+    ini.EraseSection("c");
+    EXPECT_EQ(ini.ReadSections(), QStringList({"b", "d"}));
+    EXPECT_EQ(ini.ReadString("B", "X", ""), "5");
+    EXPECT_EQ(ini.ReadString("D", "Z", ""), "7");
+    EXPECT_FALSE(ini.ValueExists("a", "k1"));
+    ini.WriteString("A", "k9", "9");
+    EXPECT_EQ(ini.text(), "[b]\nx=5\n\n[d]\nz=7\n\n[A]\nk9=9\n\n");
 }
 
 TEST(TQmeminifile, FailedWriteBackIsReportedAndKeepsTheOldFile)
