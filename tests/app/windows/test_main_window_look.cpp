@@ -78,14 +78,20 @@ TEST_F(MainWindowTest, PresetWithUndefinedColourPairsKeepsBothSchemes)
     expect_pairs_defined(settings_file());
 }
 
+// Expert mode, by its keys on the active window.
+void switch_to_expert_mode(Tf_main &w)
+{
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(is_koenner);
+    QApplication::processEvents();
+}
+
 TEST_F(MainWindowTest, ExpertPagesLieInTheColumnAndOpenByClick)
 {
     start([](Tf_main &w) {
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
-        ASSERT_TRUE(is_koenner);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(switch_to_expert_mode(w));
         TPageControl *pc = w.ui.PC_main;
         const QRect column = w.ui.cp_navil->rect();
         for (QWidget *page :
@@ -110,11 +116,7 @@ TEST_F(MainWindowTest, ExpertPagesLieInTheColumnAndOpenByClick)
 TEST_F(MainWindowTest, ExpertPagesReadByScreenReadersLieInTheColumnAndOpenByPress)
 {
     start([](Tf_main &w) {
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
-        ASSERT_TRUE(is_koenner);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(switch_to_expert_mode(w));
         TPageControl *pc = w.ui.PC_main;
         QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(pc->rows());
         ASSERT_TRUE(rows);
