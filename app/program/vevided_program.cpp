@@ -24,8 +24,9 @@ bool window_made = false; // the main window's constructor has returned
 
 // SIGTERM and SIGINT: through the event loop (also a dialog's), open dialogs close as by Cancel
 // or Close and none is shown any more, and the main window closes as its Exit button closes
-// it, storing the settings. While that window is being made (a start-up box), it is closed so
-// unseen once made; before it exists (a second instance at its message) they end the program.
+// it, storing the settings. A signal while that window is being made (at a start-up box)
+// closes it unseen once it is made; before it exists (a second instance at its message) they
+// end the program.
 void on_signal(int)
 {
     const char byte = 1;
