@@ -44,6 +44,9 @@ protected:
     // modal window `dialog` (or a box whose text begins so) is up. The program's exit code.
     int run_with_signal(int sig, const QString &dialog, const std::function<void(Tf_main &)> &open)
     {
+        later.clear();
+        closes = 0;
+        hung = false;
         omessage_tool::set_dialogs(nullptr);
         oreg.fis_init = false;
         oreg.set_program_file(path("vevided_Veltrona_II"));
@@ -92,6 +95,7 @@ protected:
         return code;
     }
 
+    // Of the last run_with_signal.
     QStringList later; // dialogs shown after the signal
     int closes = 0;    // times the main window closed
     bool hung = false;
@@ -162,9 +166,6 @@ TEST_F(SignalTest, ClosesTheOpenDialogThenTheProgramWithItsSettings)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.dialog);
         ASSERT_TRUE(QFile::remove(settings_file()));
-        later.clear();
-        closes = 0;
-        hung = false;
         EXPECT_EQ(run_with_signal(c.sig, QString::fromUtf8(c.dialog), c.open), 0);
         EXPECT_EQ(later.join('|').toStdString(), "");
         EXPECT_FALSE(hung);
@@ -238,9 +239,6 @@ TEST_F(SignalTest, DuringStartUpEndsTheProgramWithoutShowingTheWindow)
         QFile::remove(path("data"));
         QDir().mkpath(path("data"));
         c.arrange();
-        later.clear();
-        closes = 0;
-        hung = false;
         MainWindowShows shows;
         qApp->installEventFilter(&shows);
         EXPECT_EQ(run_with_signal(SIGTERM, c.box, [](Tf_main &) {}), 0);
