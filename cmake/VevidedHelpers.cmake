@@ -24,6 +24,36 @@ function(vevided_set_timeout test)
     set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
 endfunction()
 
+# A test with a QApplication lays out, draws or measures texts, so beside the run on this machine
+# it runs once on each of these desktops: another font set (see tests/support/desktop-fonts.conf),
+# German, a screen scaled by 1.5 and another widget style requested. Each is a name and the
+# environment it sets; what a test sets itself comes after and wins.
+option(VEVIDED_DESKTOP_RUNS "Also run the tests with a QApplication on other desktops" ON)
+set(VEVIDED_DESKTOPS fonts language scale style)
+set(VEVIDED_DESKTOP_fonts "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/desktop-fonts.conf")
+set(VEVIDED_DESKTOP_language LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de)
+set(VEVIDED_DESKTOP_scale QT_SCALE_FACTOR=1.5)
+set(VEVIDED_DESKTOP_style QT_STYLE_OVERRIDE=Windows)
+
+# vevided_add_desktop_runs(<test> <environment> <desktop>...): <test>@<desktop> for each desktop
+# named, labelled "desktop". The runs of one test never overlap, since they share its files in the
+# build tree.
+function(vevided_add_desktop_runs test env)
+    set_tests_properties(${test} PROPERTIES RESOURCE_LOCK ${test})
+    get_test_property(${test} TIMEOUT timeout)
+    get_test_property(${test} PROCESSORS processors)
+    foreach(desktop IN LISTS ARGN)
+        set(run ${test}@${desktop})
+        add_test(NAME ${run} COMMAND ${test})
+        set_tests_properties(${run} PROPERTIES
+            ENVIRONMENT "${VEVIDED_DESKTOP_${desktop}};${env}" TIMEOUT ${timeout}
+            RESOURCE_LOCK ${test} LABELS desktop)
+        if(processors)
+            set_tests_properties(${run} PROPERTIES PROCESSORS ${processors})
+        endif()
+    endforeach()
+endfunction()
+
 # vevided_add_gtest(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [TIMEOUT s] [QT_APP])
 # One GoogleTest executable registered with CTest. QT_APP gives it a main() that creates a
 # QApplication on the offscreen platform, for tests that need widgets or an event loop.
@@ -54,5 +84,12 @@ function(vevided_add_gtest name)
     # when CTest runs tests side by side.
     if(env MATCHES "umockdev-preload")
         set_tests_properties(${name} PROPERTIES PROCESSORS 3)
+    endif()
+    # A test against the emulated board checks the data and messages of a run, which of the
+    # desktops only the language changes (the system's error texts), and it is long.
+    if(ARG_QT_APP AND VEVIDED_DESKTOP_RUNS AND env MATCHES "umockdev-preload")
+        vevided_add_desktop_runs(${name} "${env}" language)
+    elseif(ARG_QT_APP AND VEVIDED_DESKTOP_RUNS)
+        vevided_add_desktop_runs(${name} "${env}" ${VEVIDED_DESKTOPS})
     endif()
 endfunction()
