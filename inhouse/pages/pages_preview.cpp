@@ -94,10 +94,10 @@ void TPages::PaintPreview(QPainter &painter, const QRect &client)
 {
     painter.fillRect(client, palette().color(backgroundRole()));
     const QRect sheet = client.adjusted(10, 10, -10, -10);
-    painter.setPen(QPen(outline_grey, 1));
-    painter.setBrush(Qt::white);
-    // The outline on the sheet's outermost pixels: a QRect's would lie one pixel further out.
-    painter.drawRect(sheet.adjusted(0, 0, -1, -1));
+    // The outline on the sheet's outermost pixels, filled: a pen's line lies across the pixels'
+    // edges on a scaled screen, half on the border, with a corner missing.
+    painter.fillRect(sheet, outline_grey);
+    painter.fillRect(sheet.adjusted(1, 1, -1, -1), Qt::white);
     if (fCurrPreviewPage >= 1 && fCurrPreviewPage <= PageCount()) {
         painter_canvas canvas(painter);
         canvas.page(sheet, *fPages[fCurrPreviewPage - 1]);

@@ -1,3 +1,4 @@
+#include "device_pixels.h"
 #include "hover_events.h"
 #include "k_fbutton.h"
 #include "owner_list.h"
@@ -291,10 +292,10 @@ TEST(Tcp, ParentColorPaintsInTheParentsColour)
     cp->setProperty("ParentColor", true);
     EXPECT_TRUE(cp->ParentColor());
     EXPECT_EQ(cp->Color(), clRed);
-    EXPECT_EQ(cp->grab().toImage().pixelColor(75, 100), to_qcolor(clRed));
+    EXPECT_EQ(colour_at(cp->grab().toImage(), {75, 100}), to_qcolor(clRed));
     parent.setColor(clBlue); // followed also later
     EXPECT_EQ(cp->Color(), clBlue);
     cp->setColor(clLime); // its own colour ends following
     EXPECT_FALSE(cp->ParentColor());
-    EXPECT_EQ(cp->grab().toImage().pixelColor(75, 100), to_qcolor(clLime));
+    EXPECT_EQ(colour_at(cp->grab().toImage(), {75, 100}), to_qcolor(clLime));
 }

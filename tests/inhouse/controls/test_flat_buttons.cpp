@@ -1,3 +1,4 @@
+#include "device_pixels.h"
 #include "hover_events.h"
 #include "k_fbutton.h"
 #include "tflatbuttonunit.h"
@@ -285,11 +286,11 @@ TEST(FlatButtonGlyph, DrawsTheStateImageWithTheMaskColourTransparent)
     QImage image = button.grab().toImage();
     const QPoint at = button.GlyphPos();
     EXPECT_EQ(at, QPoint(4, 4));
-    EXPECT_EQ(image.pixelColor(at + QPoint(1, 1)), QColor(Qt::green));
-    EXPECT_EQ(image.pixelColor(at + QPoint(0, 3)), QColor(Qt::blue)); // masked: the face
+    EXPECT_EQ(colour_at(image, at + QPoint(1, 1)), QColor(Qt::green));
+    EXPECT_EQ(colour_at(image, at + QPoint(0, 3)), QColor(Qt::blue)); // masked: the face
     button.setEnabled(false);
     image = button.grab().toImage();
-    EXPECT_EQ(image.pixelColor(at + QPoint(1, 1)), QColor(Qt::red));
+    EXPECT_EQ(colour_at(image, at + QPoint(1, 1)), QColor(Qt::red));
 }
 
 TEST(FlatButtonPaint, WithoutGlyphAndCaptionOnlyFaceAndFrame)
@@ -299,11 +300,11 @@ TEST(FlatButtonPaint, WithoutGlyphAndCaptionOnlyFaceAndFrame)
     speed.setColor(0x102030);
     speed.setBorderwidth(0);
     QImage image = speed.grab().toImage();
-    EXPECT_EQ(to_tcolor(image.pixelColor(0, 0)), TColor(0x102030));
-    EXPECT_EQ(to_tcolor(image.pixelColor(9, 9)), TColor(0x102030));
+    EXPECT_EQ(to_tcolor(colour_at(image, {0, 0})), TColor(0x102030));
+    EXPECT_EQ(to_tcolor(colour_at(image, {9, 9})), TColor(0x102030));
     speed.setBorderwidth(1);
     image = speed.grab().toImage();
-    EXPECT_EQ(to_tcolor(image.pixelColor(0, 0)), speed.ColorBorder());
+    EXPECT_EQ(to_tcolor(colour_at(image, {0, 0})), speed.ColorBorder());
 }
 
 TEST(FlatButtonColours, AdvancedColoursDeriveFromTheFace)
@@ -365,8 +366,8 @@ TEST_F(Buttons, TfbuttonColoursFollowDown)
     EXPECT_EQ(clicks, 2);
 
     const QImage face = start->grab().toImage();
-    EXPECT_EQ(to_tcolor(face.pixelColor(0, 0)), TColor(0xE6B911));
-    EXPECT_EQ(to_tcolor(face.pixelColor(50, 15)), TColor(0xE6B911));
+    EXPECT_EQ(to_tcolor(colour_at(face, {0, 0})), TColor(0xE6B911));
+    EXPECT_EQ(to_tcolor(colour_at(face, {50, 15})), TColor(0xE6B911));
 }
 
 TEST(Tfbutton, SwitchingEnabledRemovesStrikeOut)
@@ -403,11 +404,11 @@ TEST(FlatButtonPaint, DefaultButtonHasATwoPixelBorderWhileUp)
     button.setColorBorder(0x0000FF);
     button.setDefault(true);
     QImage image = button.grab().toImage();
-    EXPECT_EQ(to_tcolor(image.pixelColor(1, 1)), TColor(0x0000FF));
-    EXPECT_EQ(to_tcolor(image.pixelColor(2, 2)), TColor(0x102030));
+    EXPECT_EQ(to_tcolor(colour_at(image, {1, 1})), TColor(0x0000FF));
+    EXPECT_EQ(to_tcolor(colour_at(image, {2, 2})), TColor(0x102030));
     button.setDefault(false);
     image = button.grab().toImage();
-    EXPECT_EQ(to_tcolor(image.pixelColor(1, 1)), TColor(0x102030));
+    EXPECT_EQ(to_tcolor(colour_at(image, {1, 1})), TColor(0x102030));
 }
 
 TEST(FlatButtonColours, FollowsTheParentPanelUntilGivenItsOwn)
@@ -466,8 +467,8 @@ TEST(FlatButtonPaint, TransparentModesShowTheParentsDrawing)
         if (c.hot)
             button->MouseEnter();
         const QImage shot = window.grab().toImage();
-        EXPECT_EQ(shot.pixelColor(40, 25), c.face); // inside the frame; no caption
-        EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::red));
+        EXPECT_EQ(colour_at(shot, {40, 25}), c.face); // inside the frame; no caption
+        EXPECT_EQ(colour_at(shot, {5, 5}), QColor(Qt::red));
     }
 }
 
@@ -489,11 +490,13 @@ protected:
     }
 };
 
-// What the window shows now, as its backing store composed it from the updates so far.
+// What the window shows now, as its backing store composed it from the updates so far. Taken
+// from a grab of the whole screen: on a scaled screen the offscreen platform's grab of one window
+// is cut to its size in logical pixels.
 QColor on_screen(QWidget &window, QPoint at)
 {
     QCoreApplication::processEvents();
-    return window.screen()->grabWindow(window.winId()).toImage().pixelColor(at);
+    return colour_at(window.screen()->grabWindow(0).toImage(), window.mapToGlobal(at));
 }
 
 } // namespace
@@ -532,7 +535,7 @@ TEST(FlatButtonPaint, AnUnfilledFaceShowsWhatLiesBeneath)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(on_screen(window, c.at), c.face);
-        EXPECT_EQ(window.grab().toImage().pixelColor(c.at), c.face);
+        EXPECT_EQ(colour_at(window.grab().toImage(), c.at), c.face);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "device_pixels.h"
 #include "quarn2014.h"
 #include "tflatpanelunit.h"
 
@@ -76,11 +77,11 @@ TEST(TFlatPanel, PaintsFillAndFrameWithoutText)
     panel.setColorHighLight(0x00FF00);
     panel.setColorShadow(0x0000FF);
     const QImage image = panel.grab().toImage();
-    EXPECT_EQ(to_tcolor(image.pixelColor(0, 0)), TColor(0x00FF00));
-    EXPECT_EQ(to_tcolor(image.pixelColor(0, 6)), TColor(0x00FF00));
-    EXPECT_EQ(to_tcolor(image.pixelColor(9, 0)), TColor(0x0000FF));
-    EXPECT_EQ(to_tcolor(image.pixelColor(0, 7)), TColor(0x0000FF));
-    EXPECT_EQ(to_tcolor(image.pixelColor(5, 4)), TColor(0x112233));
+    EXPECT_EQ(to_tcolor(colour_at(image, {0, 0})), TColor(0x00FF00));
+    EXPECT_EQ(to_tcolor(colour_at(image, {0, 6})), TColor(0x00FF00));
+    EXPECT_EQ(to_tcolor(colour_at(image, {9, 0})), TColor(0x0000FF));
+    EXPECT_EQ(to_tcolor(colour_at(image, {0, 7})), TColor(0x0000FF));
+    EXPECT_EQ(to_tcolor(colour_at(image, {5, 4})), TColor(0x112233));
 }
 
 TEST_F(ShownPanel, EveryVisibleChangeRepaints)

@@ -1,5 +1,7 @@
 #include "page_fakes.h"
 
+#include <QFontMetricsF>
+#include <cmath>
 #include <gtest/gtest.h>
 
 // Text measured with the installed fonts, proven against what a painter draws.
@@ -91,15 +93,23 @@ TEST(FontPageMetrics, AParagraphWrapsWithinTheMarginsAndJustifiedLinesReachTheRi
         const auto lines = texts_of(page);
         ASSERT_GE(lines.size(), 4u);
         const int line_height = lines[1].at.y() - lines[0].at.y();
+        const QFont font = to_qfont(commands_of<page_cmd::font>(page).back().value);
         int ragged = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
             const QRect strip(0, lines[i].at.y(), 1240, line_height);
-            const QRect ink = inked(painted(page, strip));
+            const QImage strip_image = painted(page, strip);
+            const QRect ink = inked(strip_image);
             EXPECT_GE(ink.left(), 59 - 2) << i;
             EXPECT_LE(ink.right(), 1181 + 2) << i;
             const bool last = i + 1 == lines.size();
             if (align == TPages::taJustified && !last) {
-                EXPECT_GE(ink.right(), 1181 - 3) << i;
+                // The line's last glyph ends at the margin; its ink stops short of that by the
+                // glyph's right bearing, one pixel for the ink's last column and one for glyph
+                // positions rounded to whole pixels.
+                const QChar end = lines[i].s.back();
+                const qreal bearing = QFontMetricsF(font, &strip_image).rightBearing(end);
+                EXPECT_GE(ink.right(), 1181 - 2 - std::ceil(bearing))
+                    << i << " ends in '" << QString(end).toStdString() << "', bearing " << bearing;
             }
             if (ink.right() < 1181 - 25)
                 ++ragged;

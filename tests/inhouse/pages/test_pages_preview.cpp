@@ -1,3 +1,4 @@
+#include "device_pixels.h"
 #include "page_fakes.h"
 #include "qt_page_printer.h"
 
@@ -491,10 +492,11 @@ TEST_F(PagesPreview, AZoomStepScrollsToTheClickedPlaceOfTheSheet)
 TEST_F(PagesPreview, ThePageShowsAsAWhiteSheetWithAGreyOutlineAndShadow)
 {
     // The surface: a border of 10 pixels around the sheet; the outline on the sheet's outermost
-    // pixels, a shadow 3 pixels wide right of and below it, offset by 3 from the corners.
+    // pixels, a shadow 3 pixels wide right of and below it, offset by 3 from the corners. Drawn
+    // at the scales of common screens, whatever this one's, every pixel in its colour.
     pages->setZoom(50);
-    const QImage shown = pages->preview_surface_widget()->grab().toImage();
-    const int w = shown.width(), h = shown.height();
+    QWidget *surface = pages->preview_surface_widget();
+    const int w = surface->width(), h = surface->height();
     ASSERT_EQ(QSize(w, h), QSize(397 + 20, 561 + 20));
     const QColor background = pages->palette().color(pages->backgroundRole());
     const QColor grey(0x80, 0x80, 0x80);
@@ -505,15 +507,18 @@ TEST_F(PagesPreview, ThePageShowsAsAWhiteSheetWithAGreyOutlineAndShadow)
     };
     const std::vector<row> rows = {
         {{5, 5}, background},
+        // the outline: left, top, right and bottom edge
         {{9, 300}, background},
         {{10, 300}, grey},
-        {{11, 300}, Qt::white}, // left edge
+        {{11, 300}, Qt::white},
+        {{200, 9}, background},
         {{200, 10}, grey},
-        {{200, 11}, Qt::white}, // top edge
+        {{200, 11}, Qt::white},
         {{w - 12, 300}, Qt::white},
-        {{w - 11, 300}, grey}, // right edge
+        {{w - 11, 300}, grey},
         {{200, h - 12}, Qt::white},
-        {{200, h - 11}, grey}, // bottom edge
+        {{200, h - 11}, grey},
+        // the shadow
         {{w - 10, 300}, grey},
         {{w - 8, 300}, grey},
         {{w - 7, 300}, background},
@@ -527,7 +532,12 @@ TEST_F(PagesPreview, ThePageShowsAsAWhiteSheetWithAGreyOutlineAndShadow)
         {{200, h - 8}, grey},
         {{200, h - 7}, background},
     };
-    for (const row &r : rows)
-        EXPECT_EQ(shown.pixelColor(r.at), r.color)
-            << r.at.x() << "," << r.at.y() << " of " << w << " x " << h;
+    for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+        QImage shown((QSizeF(w, h) * scale).toSize(), QImage::Format_ARGB32);
+        shown.setDevicePixelRatio(scale);
+        surface->render(&shown);
+        for (const row &r : rows)
+            EXPECT_EQ(colour_at(shown, r.at), r.color)
+                << r.at.x() << "," << r.at.y() << " of " << w << " x " << h << " at " << scale;
+    }
 }

@@ -1,3 +1,4 @@
+#include "device_pixels.h"
 #include "slscope.h"
 #include "slwaterfall.h"
 
@@ -64,9 +65,9 @@ TEST(ScopeView, PaintsVisibleChannelsAndCursorsInTheirColours)
 
     const QImage image = scope.grab().toImage();
     const TSLPixelMap map(m, QRectF(scope.plot_rect()));
-    EXPECT_EQ(image.pixelColor(rounded(map.pixel({5, 0.5}))), QColor(Qt::red));
-    EXPECT_EQ(image.pixelColor(rounded(map.pixel({5, -0.5}))), to_qcolor(m.look().color));
-    EXPECT_EQ(image.pixelColor(rounded(map.pixel({2, -0.25}))), QColor(Qt::yellow));
+    EXPECT_EQ(colour_at(image, rounded(map.pixel({5, 0.5}))), QColor(Qt::red));
+    EXPECT_EQ(colour_at(image, rounded(map.pixel({5, -0.5}))), to_qcolor(m.look().color));
+    EXPECT_EQ(colour_at(image, rounded(map.pixel({2, -0.25}))), QColor(Qt::yellow));
 }
 
 // Cursors across the data view take exactly the pixels of a one-pixel line there, at any
@@ -121,20 +122,20 @@ TEST(WaterfallView, ShowsTheRingOldestLeftAndFollowsItsZoom)
     for (float level : {0.0f, 1000.0f, 0.0f, 1000.0f, 1000.0f}) // the first drops out
         w.add_data(std::vector<float>{level, 500});
 
-    const auto colour_at = [&](double column, double line) {
+    const auto level_at = [&](double column, double line) {
         const QImage image = view.grab().toImage();
         const TSLPixelMap map(w, QRectF(view.plot_rect()));
-        return image.pixel(rounded(map.pixel({column, line})));
+        return colour_at(image, rounded(map.pixel({column, line}))).rgb();
     };
     const std::vector<float> expected{1000, 0, 1000, 1000};
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(colour_at(k + 0.5, 0.5), w.level_color(expected[k])) << k;
-    EXPECT_EQ(colour_at(1.5, 1.5), w.level_color(500));
+        EXPECT_EQ(level_at(k + 0.5, 0.5), w.level_color(expected[k])) << k;
+    EXPECT_EQ(level_at(1.5, 1.5), w.level_color(500));
 
     // Zoomed to line 1 only, the whole data view shows it.
     w.y_axis().zoom_to(1, 2);
-    EXPECT_EQ(colour_at(1.5, 1.1), w.level_color(500));
-    EXPECT_EQ(colour_at(1.5, 1.9), w.level_color(500));
+    EXPECT_EQ(level_at(1.5, 1.1), w.level_color(500));
+    EXPECT_EQ(level_at(1.5, 1.9), w.level_color(500));
 }
 
 TEST(PlotView, HitReadoutNamesTheNearestPoint)
