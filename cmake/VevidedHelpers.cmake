@@ -26,8 +26,9 @@ endfunction()
 
 # A test with a QApplication lays out, draws or measures texts, so beside the run on this machine
 # it runs once on each of these desktops: another font set (see tests/support/desktop-fonts.conf)
-# with text at 125 %, German, a screen scaled by 1.5 and another widget style requested. Each is a name and the
-# environment it sets; what a test sets itself comes after and wins.
+# at a desktop's 125 % setting, German, a screen scaled by 1.5 and another widget style
+# requested. Each is a name and the environment it sets; what a test sets itself comes after and
+# wins.
 option(VEVIDED_DESKTOP_RUNS "Also run the tests with a QApplication on other desktops" ON)
 set(VEVIDED_DESKTOPS fonts language scale style)
 set(VEVIDED_DESKTOP_fonts "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/desktop-fonts.conf"
