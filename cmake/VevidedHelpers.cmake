@@ -75,8 +75,12 @@ function(vevided_add_gtest name)
     vevided_set_timeout(${name} ${ARG_TIMEOUT})
     set(env ${ARG_ENVIRONMENT})
     if(VEVIDED_SANITIZE)
+        # intercept_tls_get_addr=0: the sanitizer runtime mistracks the dynamic thread-local
+        # storage of libraries loaded at run time (Qt's image-format and print plugins load
+        # some), and LeakSanitizer's tracer can then die after a passing test ("Tracer caught
+        # signal 11" after a "DTLS" line), depending on the memory layout. Leaks are still found.
         list(APPEND env "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1")
+             "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:intercept_tls_get_addr=0")
     endif()
     if(env)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")

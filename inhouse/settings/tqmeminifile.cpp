@@ -56,11 +56,22 @@ std::vector<QByteArrayView> lines_of(QByteArrayView text)
     return lines;
 }
 
+// A byte-order mark is no text in either encoding. A file joined from others can hold several at
+// the start of any line; the UTF-8 decoder drops only one, and the next would turn a section
+// header into a key.
+QByteArrayView without_marks(QByteArrayView line)
+{
+    while (line.startsWith("\xEF\xBB\xBF"))
+        line = line.sliced(3);
+    return line;
+}
+
 // Files written by other programs may be in an 8-bit encoding, and a UTF-8 file may have lines
 // added by such a program: a line that is not valid UTF-8 is read as Latin-1, so that the
 // write-back keeps every character. (An unfinished sequence at the end is no valid UTF-8 either.)
 QString decoded(QByteArrayView line)
 {
+    line = without_marks(line);
     return line.isValidUtf8() ? QString::fromUtf8(line) : QString::fromLatin1(line);
 }
 
@@ -94,10 +105,6 @@ TQmeminifile::TQmeminifile(const QString &FileName) : file_name(FileName)
 // Fills the fresh store of the constructor.
 void TQmeminifile::parse(QByteArrayView bytes)
 {
-    // A byte-order mark is no text in either encoding: read as Latin-1 it would hide the first
-    // section header.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
     std::optional<std::size_t> current;
     for (const QByteArrayView raw : lines_of(bytes)) {
         const QString text = decoded(raw);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 TEST(RecordingName, FollowsTheLocaleAndKeepsOnlyPlainCharacters)
 {
     const QDateTime when(QDate(2026, 3, 7), QTime(9, 5, 4), Qt::UTC);
@@ -179,7 +181,7 @@ TEST(RecordingWrite, AFullDiskNamesTheSystemsReasonAndKeepsWholeBlocks)
         channel.rawdat = test_block(2);
         EXPECT_FALSE(append_raw_block(channel, datablock_size, error));
     }
-    EXPECT_TRUE(error.endsWith(QLatin1String(": File too large"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(": " + qt_error_string(EFBIG))) << error.toStdString();
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(name))) << error.toStdString();
     EXPECT_FALSE(channel.fraw->isOpen());
     EXPECT_EQ(file_bytes(name), expected);
@@ -190,5 +192,5 @@ TEST(RecordingWrite, AFullDiskNamesTheSystemsReasonAndKeepsWholeBlocks)
     ASSERT_TRUE(full.fraw->open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     full.rawdat = test_block(1);
     EXPECT_FALSE(append_raw_block(full, datablock_size, error));
-    EXPECT_TRUE(error.endsWith(QLatin1String(": No space left on device"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(": " + qt_error_string(ENOSPC))) << error.toStdString();
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace {
@@ -203,7 +204,7 @@ TEST_F(MainWindowBoardTest, AFullDiskIsToldInTheMessageLineWhileTheRunGoesOn)
         EXPECT_TRUE(dialogs->boxes.empty());
         EXPECT_TRUE(line.startsWith(QLatin1String("E3: Cannot write recording ")))
             << line.toStdString();
-        EXPECT_TRUE(line.endsWith(QLatin1String(": File too large"))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(": " + qt_error_string(EFBIG))) << line.toStdString();
         EXPECT_FALSE(lost_while_shown);
         EXPECT_EQ(vrxdata->channel[0].lostblocks, 0u);
         expect_board_blocks_recorded(first, 20);

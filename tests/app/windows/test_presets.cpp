@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(PresetTest, FilesThatAreNoPresetChangeNothingAndAreToldWhy)
         {conf("oversized.ini"), "The file is larger than 1 MiB, more than any preset holds."},
         {conf("folder.ini"), "It is a folder."},
         // A file whose reading fails, even for root.
-        {"/proc/self/mem", "The file cannot be read: Input/output error"},
+        {"/proc/self/mem", "The file cannot be read: " + qt_error_string(EIO)},
     };
     start([&](Tf_main &w) {
         for (const auto &c : cases) {

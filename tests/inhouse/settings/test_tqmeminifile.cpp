@@ -254,6 +254,43 @@ TEST(TQmeminifile, ByteOrderMarkIsNoPartOfTheFirstSection)
     }
 }
 
+// A file joined from others can hold marks at the start of any line, several in a row: none of
+// them is text, and the file reads the same after each write-back.
+TEST(TQmeminifile, ByteOrderMarksBeforeAnyLineAreDropped)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"sections and keys after two and three marks",
+         "[Mine3]\n" + mark + mark + "k=v\n" + mark + mark + "[t]\n" + "m=w\n" + mark + mark +
+             mark + "[u]\n" + mark + mark + mark + "x=\xC3\xA9\n"},
+        {"marks before the first section and a Latin-1 key",
+         mark + mark + "[Mine3]\nk=v\n[t]\nm=w\n" + mark + "[u]\n" + mark + mark + "x=\xE9\n"},
+    };
+    const QByteArray written = "[Mine3]\nk=v\n\n[t]\nm=w\n\n[u]\nx=\xC3\xA9\n\n";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString name = write_file(dir, c.bytes.constData());
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "as written" : "after the write-back");
+            TQmeminifile ini(name);
+            EXPECT_EQ(ini.ReadSections(), QStringList({"Mine3", "t", "u"}));
+            EXPECT_EQ(ini.ReadSection("Mine3"), QStringList{"k"});
+            EXPECT_EQ(ini.ReadString("Mine3", "k", ""), "v");
+            EXPECT_EQ(ini.ReadString("t", "m", ""), "w");
+            EXPECT_EQ(ini.ReadString("u", "x", ""), QString::fromUtf8("\xC3\xA9"));
+            ASSERT_TRUE(ini.flush());
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), written);
+        }
+    }
+}
+
 // Names match as a case-insensitive comparison matches them, beyond ASCII too.
 TEST(TQmeminifile, NamesMatchWithoutRegardToCaseInAnyScript)
 {
