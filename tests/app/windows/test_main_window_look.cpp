@@ -19,6 +19,8 @@
 #include <QSettings>
 #include <QXmlStreamReader>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr TColor dark_1 = 0x333333;
@@ -400,8 +402,11 @@ TEST_F(MainWindowTest, CentredOnItsScreenWhenNotMaximised)
         w.setWindowState(Qt::WindowNoState);
         w.setGeometry(5, 5, 600, 400);
         w.centre_on_screen();
-        const QRect area = w.screen()->availableGeometry();
-        EXPECT_LE((w.frameGeometry().center() - area.center()).manhattanLength(), 1);
+        // Halving an odd size, and at a screen scale rounding device pixels to window pixels,
+        // may leave the centre a pixel off on each axis.
+        const QPoint off = w.frameGeometry().center() - w.screen()->availableGeometry().center();
+        EXPECT_LE(std::abs(off.x()), 1);
+        EXPECT_LE(std::abs(off.y()), 1);
         EXPECT_EQ(w.size(), QSize(600, 400));
     });
 }
