@@ -200,8 +200,13 @@ TEST_F(MainWindowTest, TextsFitAtTheCommonScreenSizes)
                 }
             misfits.removeDuplicates();
             EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
+            // A run at another screen scale keeps its own grabs.
+            const qreal scale = w.devicePixelRatioF();
             const QString name =
-                QStringLiteral("main_window_%1x%2.png").arg(size.width()).arg(size.height());
+                QStringLiteral("main_window_%1x%2%3.png")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(scale == 1 ? QString() : QStringLiteral("_at_%1").arg(scale));
             EXPECT_TRUE(w.grab().save(QDir(QStringLiteral(MAIN_WINDOW_GRAB_DIR)).filePath(name)));
         }
         ASSERT_TRUE(f_tc);
