@@ -58,14 +58,17 @@ endfunction()
 
 # vevided_add_gtest(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [TIMEOUT s] [QT_APP])
 # One GoogleTest executable registered with CTest. QT_APP gives it a main() that creates a
-# QApplication on the offscreen platform, for tests that need widgets or an event loop.
+# QApplication on the offscreen platform, for tests that need widgets or an event loop; a test
+# that names its own QT_QPA_PLATFORM (offscreen:configfile=<screens>.json) keeps it.
 function(vevided_add_gtest name)
     cmake_parse_arguments(ARG "QT_APP" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     find_package(GTest REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_QT_APP)
         target_link_libraries(${name} PRIVATE vevided_qt_gtest_main Qt6::Widgets Qt6::Test)
-        list(APPEND ARG_ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+        if(NOT ARG_ENVIRONMENT MATCHES "(^|;)QT_QPA_PLATFORM=")
+            list(APPEND ARG_ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+        endif()
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()

@@ -1,3 +1,4 @@
+#include "device_pixels.h"
 #include "sllevels.h"
 #include "ufr_diaf.h"
 #include "ufr_spektrum.h"
@@ -11,7 +12,7 @@
 #include <vector>
 
 // Grabs of both frames as the main window sets them up, saved in the build tree for a look;
-// the checks count colours in the data view only, where no text is drawn.
+// the checks count colours in the data view only, where no text is drawn, in device pixels.
 
 namespace {
 
@@ -72,8 +73,8 @@ TEST(FrameGrabs, DiagramFrameWithThreeChannels)
     const QImage image = frame.grab().toImage();
     EXPECT_TRUE(image.save(grab_file("diagram_frame.png")));
 
-    const QRect plot =
-        frame.Scope()->plot_rect().translated(frame.Scope()->mapTo(&frame, QPoint()));
+    const QRect plot = device_pixels(
+        image, frame.Scope()->plot_rect().translated(frame.Scope()->mapTo(&frame, QPoint())));
     for (int c = 0; c < 3; ++c)
         EXPECT_GT(count_in(image, plot, to_qcolor(dia_colors[c]).rgb()), plot.width() / 2) << c;
     EXPECT_GT(count_in(image, plot, to_qcolor(dark).rgb()), plot.width() * plot.height() / 2);
@@ -113,8 +114,8 @@ TEST(FrameGrabs, SpectrumFrameWaterfall)
 
     QImage image = frame.grab().toImage();
     EXPECT_TRUE(image.save(grab_file("spectrum_frame.png")));
-    const QRect plot =
-        frame.wscope()->plot_rect().translated(frame.wscope()->mapTo(&frame, QPoint()));
+    const QRect plot = device_pixels(
+        image, frame.wscope()->plot_rect().translated(frame.wscope()->mapTo(&frame, QPoint())));
     const QRgb saturated = level_palette(false)[255];
     EXPECT_GT(count_in(image, plot, saturated), plot.width()); // the fmax line shows throughout
 

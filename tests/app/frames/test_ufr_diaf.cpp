@@ -1,3 +1,4 @@
+#include "device_pixels.h"
 #include "frame_host.h"
 #include "owner_list.h"
 #include "temp_settings.h"
@@ -7,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -183,15 +185,21 @@ TEST_F(DiagramFrame, LineWidthIsPaintedAsSet)
     pair().setval2(1);
     const auto red_rows = [&] {
         const QImage image = frame.Scope()->grab().toImage();
-        const QRect plot = frame.Scope()->plot_rect();
+        const QRect plot = device_pixels(image, frame.Scope()->plot_rect());
         int rows = 0;
         for (int y = plot.top(), x = plot.center().x(); y <= plot.bottom(); ++y)
             rows += image.pixelColor(x, y) == QColor(Qt::red);
         return rows;
     };
+    // lw widget pixels are lw × ratio device pixels; where that is not whole, the painter fills
+    // the rows whose centres the line covers: the whole number just below it or just above.
+    const qreal ratio = frame.Scope()->devicePixelRatioF();
     for (int lw : {1, 3, 5}) {
+        SCOPED_TRACE(lw);
         frame.set_linewidth(lw);
-        EXPECT_EQ(red_rows(), lw);
+        const int rows = red_rows();
+        EXPECT_GE(rows, std::floor(lw * ratio));
+        EXPECT_LE(rows, std::ceil(lw * ratio));
     }
 }
 
@@ -222,7 +230,7 @@ TEST_F(DiagramFrame, ColoursPaintTheDataViewAndEveryAxisPart)
     // The data view (no text there: title hidden, cursors hidden) shows the new background
     // with the dotted grid in col2, and nothing of the layout's colours.
     const QImage image = frame.Scope()->grab().toImage();
-    const QRect plot = frame.Scope()->plot_rect().adjusted(2, 2, -2, -2);
+    const QRect plot = device_pixels(image, frame.Scope()->plot_rect().adjusted(2, 2, -2, -2));
     int background = 0, grid = 0, other = 0;
     for (int y = plot.top(); y <= plot.bottom(); ++y)
         for (int x = plot.left(); x <= plot.right(); ++x) {

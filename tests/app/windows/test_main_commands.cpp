@@ -246,7 +246,9 @@ TEST_F(MainCommandsTest, PrintShowsTheWindowAgainOnEveryPath)
         place(w);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         const QRect before = w.geometry();
-        const QSize client(w.width(), w.height() - w.MainMenu->geometry().bottom() - 1);
+        // The picture is the window below its menu as the screen shows it, in device pixels.
+        const QSize client = QSize(w.width(), w.height() - w.MainMenu->geometry().bottom() - 1) *
+                             w.devicePixelRatioF();
         struct Case
         {
             const char *name;

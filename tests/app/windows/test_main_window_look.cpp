@@ -19,6 +19,8 @@
 #include <QSettings>
 #include <QXmlStreamReader>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr TColor dark_1 = 0x333333;
@@ -198,8 +200,13 @@ TEST_F(MainWindowTest, TextsFitAtTheCommonScreenSizes)
                 }
             misfits.removeDuplicates();
             EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
+            // A run at another screen scale keeps its own grabs.
+            const qreal scale = w.devicePixelRatioF();
             const QString name =
-                QStringLiteral("main_window_%1x%2.png").arg(size.width()).arg(size.height());
+                QStringLiteral("main_window_%1x%2%3.png")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(scale == 1 ? QString() : QStringLiteral("_at_%1").arg(scale));
             EXPECT_TRUE(w.grab().save(QDir(QStringLiteral(MAIN_WINDOW_GRAB_DIR)).filePath(name)));
         }
         ASSERT_TRUE(f_tc);
@@ -400,8 +407,11 @@ TEST_F(MainWindowTest, CentredOnItsScreenWhenNotMaximised)
         w.setWindowState(Qt::WindowNoState);
         w.setGeometry(5, 5, 600, 400);
         w.centre_on_screen();
-        const QRect area = w.screen()->availableGeometry();
-        EXPECT_LE((w.frameGeometry().center() - area.center()).manhattanLength(), 1);
+        // Halving an odd size, and at a screen scale rounding device pixels to window pixels,
+        // may leave the centre a pixel off on each axis.
+        const QPoint off = w.frameGeometry().center() - w.screen()->availableGeometry().center();
+        EXPECT_LE(std::abs(off.x()), 1);
+        EXPECT_LE(std::abs(off.y()), 1);
         EXPECT_EQ(w.size(), QSize(600, 400));
     });
 }
