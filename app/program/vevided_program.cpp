@@ -1,5 +1,6 @@
 #include "vevided_program.h"
 
+#include "program_look.h"
 #include "qu_omess.h"
 #include "qutools.h"
 #include "quvar.h"
@@ -77,6 +78,7 @@ int run_vevided(QApplication &app, const ProgramOptions &options)
 {
     signal_bridge signals_;
     app.setApplicationDisplayName(QString::fromLatin1(title));
+    set_program_look();
     app.setQuitOnLastWindowClosed(false);
     tools_scope tools;
     if (check_single_instance(options.instance_folder))
