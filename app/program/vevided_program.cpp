@@ -1,5 +1,6 @@
 #include "vevided_program.h"
 
+#include "program_look.h"
 #include "qu_omess.h"
 #include "qutools.h"
 #include "quvar.h"
@@ -77,12 +78,13 @@ int run_vevided(QApplication &app, const ProgramOptions &options)
 {
     signal_bridge signals_;
     app.setApplicationDisplayName(QString::fromLatin1(title));
+    set_program_look();
+    use_window_fonts();
     app.setQuitOnLastWindowClosed(false);
     tools_scope tools;
     if (check_single_instance(options.instance_folder))
         return 1;
     firma = firmen::Ostrel;
-    register_window_fonts();
     is_koenner = false; // expert mode is never stored: every start begins without it
 
     std::unique_ptr<Tf_main> window(new Tf_main);

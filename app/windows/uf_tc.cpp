@@ -3,6 +3,7 @@
 #include "dock_layout.h"
 #include "numformat.h"
 #include "owner_list.h"
+#include "pixel_fonts.h"
 #include "qu_omess.h"
 #include "qu_oreg.h"
 #include "qu_ostrings.h"
@@ -83,6 +84,7 @@ QString time_course_line(std::int64_t t, float intens, float fmean, float fmaxp,
 Tf_tc::Tf_tc(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     ui.setupUi(this);
+    fonts_in_pixels(this);
     dock(ui.cp_para, alLeft);
     for (QWidget *w :
          std::initializer_list<QWidget *>{ui.b_close, ui.b_save, ui.ev_intervall, ui.cb_fmean,

@@ -8,9 +8,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <algorithm>
 
 o_about *oabout = nullptr;
 std::function<void()> on_koenner_switched;
@@ -46,6 +48,13 @@ QFont pixel_font(QFont font, int pixels)
 {
     font.setPixelSize(pixels);
     return font;
+}
+
+// The box's fonts are Windows fonts, and those that stand in for them may have taller lines
+// than its rows were drawn for: a row is never lower than a line of its font.
+void fit_line(TFlatPanel *p)
+{
+    p->resize(p->width(), std::max(p->height(), QFontMetrics(p->font()).height()));
 }
 
 void white_panel(TFlatPanel *p)
@@ -193,6 +202,7 @@ Tf_about::Tf_about(QWidget *parent)
                                                        {ui.fp_zeit, {}}};
     for (const auto &[p, margins] : infos) {
         white_panel(p);
+        fit_line(p);
         p->setAlignment(taCenter);
         dock(p, alTop, margins);
     }
@@ -217,6 +227,7 @@ Tf_about::Tf_about(QWidget *parent)
                           ui.fp_phone, ui.fp_fax, ui.fp_email, ui.fp_web}) {
         white_panel(p);
         p->setFont(link);
+        fit_line(p);
         p->setAlignment(taLeftJustify);
         dock(p, alTop);
     }
@@ -280,6 +291,7 @@ void Tf_about::FormShow2()
     QFont version = ui.fp_fileversion->font();
     version.setItalic(is_koenner);
     ui.fp_fileversion->setFont(version);
+    fit_line(ui.fp_fileversion);
     size_to_contents();
     if (isVisible())
         raise();

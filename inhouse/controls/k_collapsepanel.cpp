@@ -5,8 +5,10 @@
 
 #include <QEvent>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 Tcollapse::Tcollapse(QWidget *parent)
     : TFlatPanel(parent), FCloseUpTimer(new QTimer(this)), fheader(new TFlatPanel(this)),
@@ -14,7 +16,8 @@ Tcollapse::Tcollapse(QWidget *parent)
 {
     dock_layout()->set_inset(0); // no bevel: children reach the edge
     fheader->setAlign(alTop);
-    fheader->resize(fheader->width(), 16);
+    fheader->installEventFilter(this);
+    fit_header();
 
     FCloseUpTimer->setSingleShot(true);
     FCloseUpTimer->setInterval(FAutoCloseTime);
@@ -173,6 +176,8 @@ QSize Tcollapse::fitted_size() const
 
 bool Tcollapse::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == fheader && event->type() == QEvent::FontChange)
+        fit_header();
     // The header button stays square whatever height the header gives it.
     if (watched == fcollapser && event->type() == QEvent::Resize &&
         fcollapser->width() != fcollapser->height())
@@ -227,7 +232,16 @@ int Tcollapse::header_height() const
 
 void Tcollapse::set_header_height(int value)
 {
-    fheader->resize(fheader->width(), value);
+    fheader_height = value;
+    fit_header();
+}
+
+void Tcollapse::fit_header()
+{
+    const int h = std::max(fheader_height, QFontMetrics(fheader->font()).height());
+    fheader->resize(fheader->width(), h);
+    if (IsCollapsed)
+        resize(width(), h);
 }
 
 void Tcollapse::update_header()

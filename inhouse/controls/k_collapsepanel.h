@@ -95,6 +95,9 @@ private:
     void autoclose_tick();
     int header_height() const;
     void set_header_height(int value);
+    // The header is as high as set, and never lower than a line of its font: a font the
+    // header gets from a parent or a desktop never cuts its caption.
+    void fit_header();
     // What the header shows follows the captions and Collapsedenabled.
     void update_header();
 
@@ -108,6 +111,7 @@ private:
     bool fcollapsenabeled = false;
     int fborderwidth = 0;
     int fborder = 0;
+    int fheader_height = 16; // as laid out, until a fold or an open works it out
     QMargins pad;
     TFlatPanel *fheader;
     QToolButton *fcollapser;

@@ -6,6 +6,7 @@
 #include "qu_ostrings.h"
 #include "rounding.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -48,6 +49,9 @@ Tf_mymessage::Tf_mymessage(QWidget *parent) : QWidget(parent, Qt::Window)
     dock(ui.p_timer, alTop);
     if (auto *layout = qobject_cast<DockLayout *>(this->layout()))
         layout->set_padding(QMargins(border_width, border_width, border_width, border_width));
+    // The font that stands in for the layout's may have taller lines than the layout's rows.
+    for (QLabel *l : {ui.l_proz, ui.l_time})
+        l->resize(l->width(), std::max(l->height(), QFontMetrics(l->font()).height()));
     for (QWidget *w : {static_cast<QWidget *>(ui.l_proz), static_cast<QWidget *>(ui.l_time),
                        static_cast<QWidget *>(ui.p_bar)})
         dock(w, alTop);

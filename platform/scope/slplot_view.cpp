@@ -353,7 +353,8 @@ void TSLPlotView::paint_hit(QPainter &painter, const QRect &plot)
     painter.drawEllipse(hit->pixel, 4, 4);
 
     painter.setFont(look.hit_label_font);
-    const QFontMetrics fm(look.hit_label_font);
+    // Measured as drawn: on the widget, what the model's font leaves unset is the widget's.
+    const QFontMetrics fm = painter.fontMetrics();
     QRectF box(hit->pixel + QPointF(8, -8 - fm.height()),
                QSizeF(fm.horizontalAdvance(hit->text) + 2, fm.height()));
     if (box.right() > plot.right())

@@ -88,9 +88,9 @@ void TSLScope::paint_cursor(QPainter &painter, const TSLPixelMap &map, const TSL
         painter.fillRect(QRect(across.left(), int(std::floor(at.y())), across.width(), 1), color);
     if (cursor.name().isEmpty())
         return;
-    const QFont font = model().x_axis().look().number_font;
-    painter.setFont(font);
-    const QFontMetrics fm(font);
+    painter.setFont(model().x_axis().look().number_font);
+    // Measured as drawn: on the widget, what the model's font leaves unset is the widget's.
+    const QFontMetrics fm = painter.fontMetrics();
     const QPointF corner = vertical
                                ? QPointF(at.x() + 3, plot.top() + 2)
                                : QPointF(plot.right() - fm.horizontalAdvance(cursor.name()) - 3,

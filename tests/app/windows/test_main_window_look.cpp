@@ -298,7 +298,7 @@ EightPointFonts eight_point_fonts(const char *form)
 TEST_F(MainWindowTest, EightPointFontsOfTheLayoutsAreElevenPixels)
 {
     start([](Tf_main &w) {
-        ASSERT_TRUE(f_header);
+        ASSERT_TRUE(f_header && f_tc);
         const std::pair<const char *, QWidget *> forms[] = {
             {"uf_main.ui", &w},
             {"ufr_diaf.ui", w.ui.fr_dia1},
@@ -306,6 +306,7 @@ TEST_F(MainWindowTest, EightPointFontsOfTheLayoutsAreElevenPixels)
             {"ufr_diaf.ui", w.ui.fr_dia3},
             {"ufr_spektrum.ui", w.ui.fr_spektrum},
             {"uf_header.ui", f_header.data()},
+            {"uf_tc.ui", f_tc.data()},
         };
         for (const auto &[form, root] : forms) {
             const EightPointFonts fonts = eight_point_fonts(form);

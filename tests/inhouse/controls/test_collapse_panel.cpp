@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -122,6 +123,58 @@ TEST(Tcollapse, HeaderHeightFollowsTheRealPointSizeOfAPixelFont)
     cp.set_Collapsed(true);
     EXPECT_GT(QFontInfo(f).pointSize(), 0);
     EXPECT_EQ(cp.height(), expected_header_height(f));
+}
+
+// A font from the window (a desktop's default font, say) or the header's own, set open or
+// folded: the header grows to a line of it and the panel's content moves below it; back at a
+// small font it has its former height again.
+TEST(Tcollapse, HeaderIsNeverLowerThanALineOfItsFont)
+{
+    enum class From
+    {
+        window,
+        panel,
+        headerfont
+    };
+    for (const From from : {From::window, From::panel, From::headerfont})
+        for (const bool folded : {false, true}) {
+            SCOPED_TRACE(testing::Message() << int(from) << " folded " << folded);
+            QWidget window;
+            window.resize(150, 300);
+            auto *cp = new Tcollapse(&window);
+            cp->resize(150, 200);
+            cp->set_headercaption("FFT");
+            auto *child = new TFPanel(cp);
+            child->setAlign(alTop);
+            const auto set = [&](int pixels) {
+                QFont f = cp->headerfont();
+                f.setPixelSize(pixels);
+                if (from == From::window)
+                    window.setFont(f);
+                else if (from == From::panel)
+                    cp->setFont(f);
+                else
+                    cp->set_headerfont(f);
+            };
+            set(6);
+            cp->set_Collapsed(folded);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const int small = cp->HeaderPanel()->height();
+
+            set(40);
+            const int line = QFontMetrics(cp->headerfont()).height();
+            ASSERT_GT(line, small);
+            EXPECT_EQ(cp->HeaderPanel()->height(), line);
+            EXPECT_EQ(cp->height(), folded ? line : 200);
+            if (!folded) {
+                EXPECT_EQ(child->y(), line);
+            }
+
+            set(6);
+            EXPECT_EQ(cp->HeaderPanel()->height(), small);
+            EXPECT_EQ(cp->height(), folded ? small : 200);
+        }
 }
 
 TEST(Tcollapse, HeaderShowsTheCaptionsAndTheButtonOnlyWhenCollapsible)

@@ -2,6 +2,9 @@
 #include "slscope.h"
 #include "slwaterfall.h"
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
 #include <QTest>
@@ -108,6 +111,71 @@ TEST(ScopeView, CursorsTakeThePixelsOfAOnePixelLine)
         const QRect inside = plot.adjusted(1, 1, -1, -1);
         EXPECT_EQ(image_of().copy(inside), expected.copy(inside));
     }
+}
+
+// The labels drawn over the data view (a cursor's name, the readout of the nearest point) are
+// measured in the font they are drawn in, the scope's: in a scope whose font is wider than the
+// application's, each is drawn whole, its ink as wide as the font's tight box of the text.
+TEST(ScopeView, LabelsOverTheDataAreDrawnWholeInTheScopesFont)
+{
+    TSLScope scope;
+    scope.resize(500, 300);
+    QFont wide = scope.font();
+    wide.setBold(true);
+    wide.setPixelSize(2 * QFontInfo(QApplication::font()).pixelSize());
+    scope.setFont(wide);
+    TSLScopeModel &m = scope.model();
+    plain(m);
+    fix(m.x_axis(), 0, 10);
+    fix(m.y_axis(), -1, 1);
+    TSLChannel &channel = m.add_channel();
+    channel.set_name("fmean");
+    channel.set_color(clRed);
+    channel.set_xy_data(std::vector<double>{3}, std::vector<double>{-0.5});
+    const QFontMetrics fm(wide);
+    // The label's ink in the band of rows, right of column `from`, as the scope paints it at
+    // one pixel a pixel: its width.
+    const auto ink_width = [&](int top, int bottom, int from) {
+        QImage image(scope.size(), QImage::Format_ARGB32_Premultiplied);
+        scope.render(&image);
+        const QColor ground = to_qcolor(m.look().color);
+        int left = image.width();
+        int right = -1;
+        for (int y = std::max(top, 0); y <= std::min(bottom, image.height() - 1); ++y)
+            for (int x = from; x < scope.plot_rect().right(); ++x)
+                if (image.pixelColor(x, y) != ground) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left + 1;
+    };
+    const TSLPixelMap map(m, QRectF(scope.plot_rect()));
+    const QRect plot = scope.plot_rect();
+
+    for (const TSLCursorKind kind : {TSLCursorKind::Vertical, TSLCursorKind::Horizontal}) {
+        SCOPED_TRACE(int(kind));
+        TSLCursor *cursor = m.add_cursor();
+        cursor->set_name("mean-fmax");
+        cursor->set_color(clYellow);
+        cursor->set_kind(kind);
+        cursor->set_position({2, 0.5});
+        const QPoint at = rounded(map.pixel({2, 0.5}));
+        const int width = kind == TSLCursorKind::Vertical
+                              ? ink_width(plot.top() + 2, plot.top() + 2 + fm.height(), at.x() + 2)
+                              : ink_width(at.y() - fm.height() - 1, at.y() - 1, plot.left() + 1);
+        EXPECT_GE(width, fm.tightBoundingRect(cursor->name()).width() - 1);
+        cursor->set_visible(false);
+    }
+
+    scope.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+    const QPoint point = rounded(map.pixel({3, -0.5}));
+    QTest::mouseMove(&scope, point);
+    const auto hit = scope.hit_at(point);
+    ASSERT_TRUE(hit);
+    const QFontMetrics hit_fm(m.look().hit_label_font.resolve(wide));
+    EXPECT_GE(ink_width(point.y() - 8 - hit_fm.height(), point.y() - 8, point.x() + 6),
+              hit_fm.tightBoundingRect(hit->text).width() - 1);
 }
 
 TEST(WaterfallView, ShowsTheRingOldestLeftAndFollowsItsZoom)
