@@ -56,12 +56,15 @@ function(vevided_add_desktop_runs test env)
     endforeach()
 endfunction()
 
-# vevided_add_gtest(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [TIMEOUT s] [QT_APP])
+# vevided_add_gtest(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [TIMEOUT s] [QT_APP]
+#                   [DESKTOPS desktop ...])
 # One GoogleTest executable registered with CTest. QT_APP gives it a main() that creates a
 # QApplication on the offscreen platform, for tests that need widgets or an event loop; a test
-# that names its own QT_QPA_PLATFORM (offscreen:configfile=<screens>.json) keeps it.
+# that names its own QT_QPA_PLATFORM (offscreen:configfile=<screens>.json) keeps it. Such a test
+# also runs on the other desktops, on all of them unless DESKTOPS names those that change what it
+# checks.
 function(vevided_add_gtest name)
-    cmake_parse_arguments(ARG "QT_APP" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "QT_APP" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;DESKTOPS" ${ARGN})
     find_package(GTest REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_QT_APP)
@@ -94,11 +97,10 @@ function(vevided_add_gtest name)
     if(env MATCHES "umockdev-preload")
         set_tests_properties(${name} PROPERTIES PROCESSORS 3)
     endif()
-    # A test against the emulated board checks the data and messages of a run, which of the
-    # desktops only the language changes (the system's error texts), and it is long.
-    if(ARG_QT_APP AND VEVIDED_DESKTOP_RUNS AND env MATCHES "umockdev-preload")
-        vevided_add_desktop_runs(${name} "${env}" language)
-    elseif(ARG_QT_APP AND VEVIDED_DESKTOP_RUNS)
-        vevided_add_desktop_runs(${name} "${env}" ${VEVIDED_DESKTOPS})
+    if(ARG_QT_APP AND VEVIDED_DESKTOP_RUNS)
+        if(NOT ARG_DESKTOPS)
+            set(ARG_DESKTOPS ${VEVIDED_DESKTOPS})
+        endif()
+        vevided_add_desktop_runs(${name} "${env}" ${ARG_DESKTOPS})
     endif()
 endfunction()

@@ -9,7 +9,7 @@ packages=(
     libusb-1.0-0-dev libfftw3-dev
     umockdev libumockdev-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth clang-format git
+    xvfb xauth clang-format git qt6-gtk-platformtheme
     fonts-noto-core fonts-urw-base35 locales
 )
 
