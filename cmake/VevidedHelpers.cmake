@@ -38,8 +38,9 @@ set(VEVIDED_DESKTOP_scale QT_SCALE_FACTOR=1.5)
 set(VEVIDED_DESKTOP_style QT_STYLE_OVERRIDE=Windows)
 
 # vevided_add_desktop_runs(<test> <environment> <desktop>...): <test>@<desktop> for each desktop
-# named, labelled "desktop". The runs of one test never overlap, since they share its files in the
-# build tree.
+# named, labelled "desktop". Each run leaves its grabs in a subfolder named after its desktop
+# (tests/support/test_output.h); the runs of one test never overlap, since they may share other
+# files in the build tree.
 function(vevided_add_desktop_runs test env)
     set_tests_properties(${test} PROPERTIES RESOURCE_LOCK ${test})
     get_test_property(${test} TIMEOUT timeout)
@@ -48,7 +49,8 @@ function(vevided_add_desktop_runs test env)
         set(run ${test}@${desktop})
         add_test(NAME ${run} COMMAND ${test})
         set_tests_properties(${run} PROPERTIES
-            ENVIRONMENT "${VEVIDED_DESKTOP_${desktop}};${env}" TIMEOUT ${timeout}
+            ENVIRONMENT "VEVIDED_DESKTOP=${desktop};${VEVIDED_DESKTOP_${desktop}};${env}"
+            TIMEOUT ${timeout}
             RESOURCE_LOCK ${test} LABELS desktop)
         if(processors)
             set_tests_properties(${run} PROPERTIES PROCESSORS ${processors})

@@ -12,6 +12,7 @@
 #include "qu_omess.h"
 #include "qu_oreg.h"
 #include "quvar.h"
+#include "test_output.h"
 #include "tf_def.h"
 #include "tqmeminifile.h"
 #include "uf_def.h"
@@ -49,7 +50,7 @@ BoardBus &bus()
 }
 
 constexpr TColor red = 0x0000FF;
-const QString folder = QStringLiteral(END_TO_END_DIR "/program");
+const QString folder = output_file(END_TO_END_DIR, QStringLiteral("program"));
 
 QString in_folder(const QString &name)
 {
@@ -306,84 +307,84 @@ void EndToEnd::board_session(Tf_main &w)
     std::uint64_t before_step = 0;
     bool one_block_per_step = true;
     QString export_file;
-    run_steps(w,
-              {
-                  // The course is full and the result boxes refreshed.
-                  blocks_more(11 + 100 + 25),
-                  [&] {
-                      EXPECT_TRUE(w.grab().save(QStringLiteral(END_TO_END_DIR "/main_window.png")));
-                      EXPECT_TRUE(dialogs->boxes.empty());
-                      EXPECT_NE(w.ui.p_mitte->Color(), red);
-                      expect_flow_results(w, 5);
-                      EXPECT_EQ(w.ui.sv_frun->l1_text(), QStringLiteral("0"));
-                      // Expert mode from the keyboard, with the special menu hidden.
-                      QTest::keyClick(w.ui.ev_average->edit(), Qt::Key_T,
-                                      Qt::ControlModifier | Qt::AltModifier);
-                      EXPECT_TRUE(is_koenner);
-                      w.ui.PC_main->setCurrentWidget(w.ui.ts_para2);
-                      QTest::mouseClick(w.ui.b_rawsave, Qt::LeftButton);
-                      EXPECT_TRUE(w.ui.b_rawsave->Down());
-                      return true;
-                  },
-                  blocks_more(20),
-                  [&] {
-                      QTest::mouseClick(w.ui.b_rawsave, Qt::LeftButton);
-                      EXPECT_FALSE(w.ui.b_rawsave->Down());
-                      // The time-course window and its export.
-                      click_box(w.ui.cb_tc);
-                      EXPECT_TRUE(f_tc->isVisible());
-                      f_tc->ui.ev_intervall->setvalue(1);
-                      QTest::mouseClick(f_tc->ui.b_save, Qt::LeftButton);
-                      EXPECT_TRUE(f_tc->ui.b_save->Down());
-                      return true;
-                  },
-                  [&] { return lines_of(f_tc->export_file()).size() >= 1 + 4; },
-                  [&] {
-                      export_file = f_tc->export_file();
-                      QTest::mouseClick(f_tc->ui.b_save, Qt::LeftButton);
-                      EXPECT_FALSE(f_tc->ui.b_save->Down());
-                      click_box(w.ui.cb_tc);
-                      EXPECT_FALSE(f_tc->isVisible());
-                      // Freeze: the run goes on reading, nothing shown changes.
-                      QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
-                      EXPECT_TRUE(w.ui.b_freeze->Down());
-                      frozen_signal = points(w.ui.fr_dia1, 1);
-                      frozen_spectrum = points(w.ui.fr_dia2, 1);
-                      sent_at_freeze = board().counters().blocks_sent;
-                      return true;
-                  },
-                  [&] { return board().counters().blocks_sent >= sent_at_freeze + 15; },
-                  [&] {
-                      EXPECT_EQ(points(w.ui.fr_dia1, 1), frozen_signal);
-                      EXPECT_EQ(points(w.ui.fr_dia2, 1), frozen_spectrum);
-                      QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
-                      EXPECT_FALSE(w.ui.b_freeze->Down());
-                      return true;
-                  },
-                  [&] { return points(w.ui.fr_dia1, 1) != frozen_signal; },
-                  // Single step: one block per click of "continue".
-                  [&] {
-                      click_box(w.ui.cb_break);
-                      EXPECT_TRUE(w.ui.cb_break->isChecked());
-                      return true;
-                  },
-                  [&] {
-                      if (!w.ui.b_cont->isEnabled())
-                          return false;
-                      if (steps_taken > 0)
-                          one_block_per_step = one_block_per_step && blocks() == before_step + 1;
-                      if (steps_taken == 3) {
-                          click_box(w.ui.cb_break);
-                          QTest::mouseClick(w.ui.b_cont, Qt::LeftButton);
-                          return true;
-                      }
-                      before_step = blocks();
-                      ++steps_taken;
-                      QTest::mouseClick(w.ui.b_cont, Qt::LeftButton);
-                      return false;
-                  },
-                  blocks_more(10),
-              });
+    run_steps(w, {
+                     // The course is full and the result boxes refreshed.
+                     blocks_more(11 + 100 + 25),
+                     [&] {
+                         EXPECT_TRUE(w.grab().save(
+                             output_file(END_TO_END_DIR, QStringLiteral("main_window.png"))));
+                         EXPECT_TRUE(dialogs->boxes.empty());
+                         EXPECT_NE(w.ui.p_mitte->Color(), red);
+                         expect_flow_results(w, 5);
+                         EXPECT_EQ(w.ui.sv_frun->l1_text(), QStringLiteral("0"));
+                         // Expert mode from the keyboard, with the special menu hidden.
+                         QTest::keyClick(w.ui.ev_average->edit(), Qt::Key_T,
+                                         Qt::ControlModifier | Qt::AltModifier);
+                         EXPECT_TRUE(is_koenner);
+                         w.ui.PC_main->setCurrentWidget(w.ui.ts_para2);
+                         QTest::mouseClick(w.ui.b_rawsave, Qt::LeftButton);
+                         EXPECT_TRUE(w.ui.b_rawsave->Down());
+                         return true;
+                     },
+                     blocks_more(20),
+                     [&] {
+                         QTest::mouseClick(w.ui.b_rawsave, Qt::LeftButton);
+                         EXPECT_FALSE(w.ui.b_rawsave->Down());
+                         // The time-course window and its export.
+                         click_box(w.ui.cb_tc);
+                         EXPECT_TRUE(f_tc->isVisible());
+                         f_tc->ui.ev_intervall->setvalue(1);
+                         QTest::mouseClick(f_tc->ui.b_save, Qt::LeftButton);
+                         EXPECT_TRUE(f_tc->ui.b_save->Down());
+                         return true;
+                     },
+                     [&] { return lines_of(f_tc->export_file()).size() >= 1 + 4; },
+                     [&] {
+                         export_file = f_tc->export_file();
+                         QTest::mouseClick(f_tc->ui.b_save, Qt::LeftButton);
+                         EXPECT_FALSE(f_tc->ui.b_save->Down());
+                         click_box(w.ui.cb_tc);
+                         EXPECT_FALSE(f_tc->isVisible());
+                         // Freeze: the run goes on reading, nothing shown changes.
+                         QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
+                         EXPECT_TRUE(w.ui.b_freeze->Down());
+                         frozen_signal = points(w.ui.fr_dia1, 1);
+                         frozen_spectrum = points(w.ui.fr_dia2, 1);
+                         sent_at_freeze = board().counters().blocks_sent;
+                         return true;
+                     },
+                     [&] { return board().counters().blocks_sent >= sent_at_freeze + 15; },
+                     [&] {
+                         EXPECT_EQ(points(w.ui.fr_dia1, 1), frozen_signal);
+                         EXPECT_EQ(points(w.ui.fr_dia2, 1), frozen_spectrum);
+                         QTest::mouseClick(w.ui.b_freeze, Qt::LeftButton);
+                         EXPECT_FALSE(w.ui.b_freeze->Down());
+                         return true;
+                     },
+                     [&] { return points(w.ui.fr_dia1, 1) != frozen_signal; },
+                     // Single step: one block per click of "continue".
+                     [&] {
+                         click_box(w.ui.cb_break);
+                         EXPECT_TRUE(w.ui.cb_break->isChecked());
+                         return true;
+                     },
+                     [&] {
+                         if (!w.ui.b_cont->isEnabled())
+                             return false;
+                         if (steps_taken > 0)
+                             one_block_per_step = one_block_per_step && blocks() == before_step + 1;
+                         if (steps_taken == 3) {
+                             click_box(w.ui.cb_break);
+                             QTest::mouseClick(w.ui.b_cont, Qt::LeftButton);
+                             return true;
+                         }
+                         before_step = blocks();
+                         ++steps_taken;
+                         QTest::mouseClick(w.ui.b_cont, Qt::LeftButton);
+                         return false;
+                     },
+                     blocks_more(10),
+                 });
     EXPECT_EQ(steps_taken, 3);
     EXPECT_TRUE(one_block_per_step);
     EXPECT_FALSE(w.ui.cb_break->isChecked());
@@ -506,7 +507,7 @@ TEST_F(EndToEnd, BoardPresetsAndDemoRecording)
               }),
               0);
     EXPECT_EQ(f_main, nullptr);
-    EXPECT_TRUE(QFile::exists(QStringLiteral(END_TO_END_DIR "/main_window.png")));
+    EXPECT_TRUE(QFile::exists(output_file(END_TO_END_DIR, QStringLiteral("main_window.png"))));
     EXPECT_TRUE(QFile::exists(in_folder("conf/e2e.ini")));
     EXPECT_TRUE(QFile::exists(in_folder("conf/e2e_again.ini")));
     EXPECT_TRUE(QFile::exists(in_folder("vevided_Veltrona_II.ini")));

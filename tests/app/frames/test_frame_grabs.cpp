@@ -1,5 +1,6 @@
 #include "device_pixels.h"
 #include "sllevels.h"
+#include "test_output.h"
 #include "ufr_diaf.h"
 #include "ufr_spektrum.h"
 
@@ -42,7 +43,7 @@ int count_coloured(const QImage &image, const QRect &area)
 
 QString grab_file(const char *name)
 {
-    return QDir(FRAME_GRAB_DIR).filePath(name);
+    return output_file(FRAME_GRAB_DIR, QString::fromUtf8(name));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "qu_omess.h"
 #include "qu_oreg.h"
 #include "temp_settings.h"
+#include "test_output.h"
 #include "uf_preview.h"
 #include "ufr_diaf.h"
 
@@ -19,9 +20,9 @@
 
 namespace {
 
-QString output_file(const char *name)
+QString preview_file(const char *name)
 {
-    return QDir(PREVIEW_OUTPUT_DIR).filePath(name);
+    return output_file(PREVIEW_OUTPUT_DIR, QString::fromUtf8(name));
 }
 
 QByteArray head_of(const QString &file, int n)
@@ -420,8 +421,8 @@ TEST_F(Preview, ADiagramFramePrintedToPdfShownAndSaved)
     const QImage grab = frame.grab().toImage();
     frame.hide();
 
-    const QString printed = output_file("printed_diagram.pdf");
-    const QString saved = output_file("saved_diagram.png");
+    const QString printed = preview_file("printed_diagram.pdf");
+    const QString saved = preview_file("saved_diagram.png");
     QFile::remove(printed);
     QFile::remove(saved);
     messages->cancel_file();
@@ -430,7 +431,7 @@ TEST_F(Preview, ADiagramFramePrintedToPdfShownAndSaved)
     messages->answer_file(saved, 0);
     steps.push_back([&](Tf_Preview &w) {
         EXPECT_EQ(w.status_panels[2]->text(), "PDF file  -  A4 (297 x 210mm)");
-        EXPECT_TRUE(w.grab().save(output_file("preview.png")));
+        EXPECT_TRUE(w.grab().save(preview_file("preview.png")));
         click(w.ui.btnPrint); // the file dialog is cancelled: nothing happens
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(messages->boxes.empty());
@@ -460,7 +461,7 @@ TEST_F(Preview, ADiagramFramePrintedToPdfShownAndSaved)
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), 1);
     EXPECT_EQ(head_of(saved, 4), "\x89PNG");
     EXPECT_EQ(QImage(saved).size(), grab.size());
-    EXPECT_EQ(QImage(output_file("preview.png")).isNull(), false);
+    EXPECT_EQ(QImage(preview_file("preview.png")).isNull(), false);
 }
 
 TEST_F(Preview, PrintingToAFolderThatDoesNotExistSaysSo)

@@ -6,6 +6,7 @@
 #include "page_fakes.h"
 #include "program_look.h"
 #include "qt_page_printer.h"
+#include "test_output.h"
 #include "text_fit.h"
 #include "uf_errorinfo.h"
 #include "uf_header.h"
@@ -220,8 +221,8 @@ void on_every_other_window(Tf_main &w, const std::function<void(const char *, QW
 
 void save_grab(QWidget *window, const QString &name)
 {
-    EXPECT_TRUE(window->grab().save(
-        QDir(QStringLiteral(MAIN_WINDOW_GRAB_DIR)).filePath(name + QStringLiteral(".png"))));
+    EXPECT_TRUE(
+        window->grab().save(output_file(MAIN_WINDOW_GRAB_DIR, name + QStringLiteral(".png"))));
 }
 
 // The look the program sets for itself again after each test.

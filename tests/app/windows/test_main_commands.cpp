@@ -4,6 +4,7 @@
 #include "page_fakes.h"
 #include "qt_page_printer.h"
 #include "quvar.h"
+#include "test_output.h"
 #include "uf_errorinfo.h"
 #include "uf_header.h"
 #include "uf_preview.h"
@@ -240,7 +241,8 @@ TEST_F(MainCommandsTest, PrintShowsTheWindowAgainOnEveryPath)
 {
     qt_page_printer pdf(qt_page_printer::pdf_only);
     printer_scope use(pdf);
-    const QString printed = QStringLiteral(MAIN_WINDOW_GRAB_DIR "/printed_main_window.pdf");
+    const QString printed =
+        output_file(MAIN_WINDOW_GRAB_DIR, QStringLiteral("printed_main_window.pdf"));
     QFile::remove(printed);
     start([&](Tf_main &w) {
         place(w);
@@ -320,7 +322,8 @@ TEST_F(MainCommandsTest, AboutShowsTheAboutBoxFreedWithTheTools)
             Tf_about *box = Tf_about::existing();
             shown_modal = box && box->isVisible() && QApplication::activeModalWidget() == box;
             if (box) {
-                box->grab().save(QStringLiteral(MAIN_WINDOW_GRAB_DIR "/about_from_menu.png"));
+                box->grab().save(
+                    output_file(MAIN_WINDOW_GRAB_DIR, QStringLiteral("about_from_menu.png")));
                 box->accept();
             }
         });

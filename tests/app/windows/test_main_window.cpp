@@ -4,6 +4,7 @@
 #include "k_about.h"
 #include "main_window_fixture.h"
 #include "quvar.h"
+#include "test_output.h"
 #include "tqmeminifile.h"
 #include "u_vevided.h"
 #include "uf_errorinfo.h"
@@ -176,9 +177,10 @@ TEST_F(MainWindowTest, ReplayShowsTheRunAndLeavesTheWindowIdle)
         EXPECT_GT(w.ui.fr_dia1->Scope()->model().channel(1).count(), 0);
         EXPECT_GT(w.ui.fr_dia2->Scope()->model().channel(1).count(), 0);
         expect_idle(w);
-        w.grab().save(QStringLiteral(MAIN_WINDOW_GRAB_DIR "/main_window_replay.png"));
+        w.grab().save(output_file(MAIN_WINDOW_GRAB_DIR, QStringLiteral("main_window_replay.png")));
     });
-    EXPECT_TRUE(QFile::exists(QStringLiteral(MAIN_WINDOW_GRAB_DIR "/main_window_replay.png")));
+    EXPECT_TRUE(
+        QFile::exists(output_file(MAIN_WINDOW_GRAB_DIR, QStringLiteral("main_window_replay.png"))));
 }
 
 TEST_F(MainWindowTest, NoBoardAsksAndSwitchesToSimulation)

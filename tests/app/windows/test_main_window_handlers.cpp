@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 #include "numformat.h"
 #include "quvar.h"
+#include "test_output.h"
 #include "u_vevided.h"
 #include "ufr_spektrum_eval.h"
 
@@ -351,8 +352,8 @@ TEST_F(HandlersTest, DiagramAreaOfTheDemoRecording)
         EXPECT_GT(w.ui.fr_dia3->Scope()->model().channel(0).count(), 100);
         EXPECT_GT(w.ui.fr_spektrum->wscope()->model().column_count(), 100);
         QApplication::processEvents();
-        EXPECT_TRUE(
-            w.ui.p_mitte->grab().save(QStringLiteral(MAIN_WINDOW_GRAB_DIR "/diagram_area.png")));
+        EXPECT_TRUE(w.ui.p_mitte->grab().save(
+            output_file(MAIN_WINDOW_GRAB_DIR, QStringLiteral("diagram_area.png"))));
     });
 }
 

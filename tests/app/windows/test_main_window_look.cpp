@@ -4,6 +4,7 @@
 #include "main_window_fixture.h"
 #include "page_fakes.h"
 #include "qt_page_printer.h"
+#include "test_output.h"
 #include "text_fit.h"
 #include "tf_def.h"
 #include "u_presets.h"
@@ -138,7 +139,8 @@ TEST_F(MainWindowTest, ExpertPagesReadByScreenReadersLieInTheColumnAndOpenByPres
             EXPECT_TRUE(tab->state().selected);
         }
         EXPECT_TRUE(grab_with_accessible_rects(w.ui.cp_navil, rows)
-                        .save(QStringLiteral(MAIN_WINDOW_GRAB_DIR "/expert_pages_accessible.png")));
+                        .save(output_file(MAIN_WINDOW_GRAB_DIR,
+                                          QStringLiteral("expert_pages_accessible.png"))));
 
         QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
         ASSERT_FALSE(is_koenner);
@@ -200,14 +202,9 @@ TEST_F(MainWindowTest, TextsFitAtTheCommonScreenSizes)
                 }
             misfits.removeDuplicates();
             EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
-            // A run at another screen scale keeps its own grabs.
-            const qreal scale = w.devicePixelRatioF();
             const QString name =
-                QStringLiteral("main_window_%1x%2%3.png")
-                    .arg(size.width())
-                    .arg(size.height())
-                    .arg(scale == 1 ? QString() : QStringLiteral("_at_%1").arg(scale));
-            EXPECT_TRUE(w.grab().save(QDir(QStringLiteral(MAIN_WINDOW_GRAB_DIR)).filePath(name)));
+                QStringLiteral("main_window_%1x%2.png").arg(size.width()).arg(size.height());
+            EXPECT_TRUE(w.grab().save(output_file(MAIN_WINDOW_GRAB_DIR, name)));
         }
         ASSERT_TRUE(f_tc);
         f_tc->show();

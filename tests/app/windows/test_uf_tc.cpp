@@ -1,6 +1,7 @@
 #include "uf_tc.h"
 
 #include "qu_oreg.h"
+#include "test_output.h"
 #include "tqmeminifile.h"
 #include "window_test.h"
 
@@ -135,9 +136,10 @@ TEST_F(TimeCourse, WritesEachIntervalsAveragesAndDropsTheIncompleteOne)
         EXPECT_EQ(short_course().channel(3).count(), fed);
 
         if (c.interval == 10)
-            QFile::copy(file, QDir(WINDOW_GRAB_DIR).filePath("time_course_export.dat.new"));
+            QFile::copy(file,
+                        output_file(WINDOW_GRAB_DIR, QStringLiteral("time_course_export.dat.new")));
     }
-    const QString kept = QDir(WINDOW_GRAB_DIR).filePath("time_course_export.dat");
+    const QString kept = output_file(WINDOW_GRAB_DIR, QStringLiteral("time_course_export.dat"));
     QFile::remove(kept);
     EXPECT_TRUE(QFile::rename(kept + ".new", kept));
     EXPECT_EQ(files().size(), 2);

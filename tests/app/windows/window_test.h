@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qu_omess.h"
+#include "test_output.h"
 
 #include <QDir>
 #include <QLocale>
@@ -36,7 +37,7 @@ protected:
     // Saves a grab of the window in the test's build folder.
     static void save_grab(QWidget &w, const char *name)
     {
-        EXPECT_TRUE(w.grab().save(QDir(WINDOW_GRAB_DIR).filePath(name)));
+        EXPECT_TRUE(w.grab().save(output_file(WINDOW_GRAB_DIR, QString::fromUtf8(name))));
     }
 
     scripted_message_service *script = nullptr;

@@ -4,6 +4,7 @@
 #include "qu_omess.h"
 #include "qutools.h"
 #include "quvar.h"
+#include "test_output.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,7 +53,10 @@ protected:
         EXPECT_TRUE(ran);
     }
 
-    static QString grab_file(const char *name) { return QDir(ABOUT_GRAB_DIR).filePath(name); }
+    static QString grab_file(const char *name)
+    {
+        return output_file(ABOUT_GRAB_DIR, QString::fromUtf8(name));
+    }
 
     QStringList opened;
     int switches = 0;

@@ -1,4 +1,5 @@
 #include "accessible_grab.h"
+#include "test_output.h"
 #include "tpagecontrol.h"
 
 #include <QAccessible>
@@ -153,7 +154,8 @@ TEST_F(FivePages, ScreenReadersFindEachTabWhereItIsDrawn)
         EXPECT_EQ(rows->childAt(centre.x(), centre.y()), tab);
     }
     EXPECT_TRUE(grab_with_accessible_rects(&window, rows)
-                    .save(QStringLiteral(PAGE_CONTROL_GRAB_DIR "/page_control_accessible.png")));
+                    .save(output_file(PAGE_CONTROL_GRAB_DIR,
+                                      QStringLiteral("page_control_accessible.png"))));
 
     // A removed tab is read no more; the others keep their captions.
     QAccessibleInterface *last = rows->child(4);

@@ -1,6 +1,7 @@
 #include "device_pixels.h"
 #include "page_fakes.h"
 #include "qt_page_printer.h"
+#include "test_output.h"
 
 #include <QDir>
 #include <QFile>
@@ -448,7 +449,7 @@ TEST_F(PagesPreview, GrabOfAPageWithTextAndShapes)
     pages->setZoom(-2);
     QApplication::processEvents();
     const QImage grab = pages->grab().toImage();
-    EXPECT_TRUE(grab.save(QDir(PAGES_OUTPUT_DIR).filePath("pages_preview.png")));
+    EXPECT_TRUE(grab.save(output_file(PAGES_OUTPUT_DIR, QStringLiteral("pages_preview.png"))));
     EXPECT_EQ(pages->PageCount(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "device_pixels.h"
 #include "slscope.h"
 #include "slwaterfall.h"
+#include "test_output.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -380,7 +381,8 @@ TEST(PlotView, GrabsOfAScopeAndAWaterfallForTheEye)
     cursor->set_kind(TSLCursorKind::Both);
     cursor->set_color(0x00B899);
     cursor->set_position({300, 1000});
-    const QString scope_file = QStringLiteral(SCOPE_GRAB_DIR "/scope_three_channels.png");
+    const QString scope_file =
+        output_file(SCOPE_GRAB_DIR, QStringLiteral("scope_three_channels.png"));
     EXPECT_TRUE(scope.grab().save(scope_file));
 
     TSLWaterfall view;
@@ -410,7 +412,7 @@ TEST(PlotView, GrabsOfAScopeAndAWaterfallForTheEye)
         line[int(top)] = 1000; // the maximum-frequency line
         w.add_data(line);
     }
-    const QString waterfall_file = QStringLiteral(SCOPE_GRAB_DIR "/waterfall.png");
+    const QString waterfall_file = output_file(SCOPE_GRAB_DIR, QStringLiteral("waterfall.png"));
     EXPECT_TRUE(view.grab().save(waterfall_file));
 }
 
