@@ -79,6 +79,37 @@ protected:
 
     static std::uint64_t blocks() { return vrxdata ? vrxdata->channel[0].blockcount : 0; }
 
+    // Expert mode, both columns, the diagrams' headers and all four diagrams: every text the
+    // window can show.
+    static void open_everything(Tf_main &w)
+    {
+        is_koenner = true;
+        w.l_navirClick();
+        for (Tfr_diaf *frame : {w.ui.fr_dia1, w.ui.fr_dia2, w.ui.fr_dia3})
+            frame->ui.cp_dia->set_Collapsed(false);
+        w.ui.fr_spektrum->ui.cp_spek->set_Collapsed(false);
+        w.ui.cb_dia3->setchecked(true);
+        w.ui.cb_dia4->setchecked(true);
+    }
+
+    // What check finds in the window at a size, on every page of its two page controls.
+    static QStringList on_every_page(Tf_main &w, QSize size,
+                                     const std::function<QStringList(QWidget *)> &check)
+    {
+        w.setWindowState(Qt::WindowNoState);
+        w.setGeometry(QRect(QPoint(0, 0), size));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }));
+        QStringList found;
+        for (TPageControl *pc : {w.ui.pc_values, w.ui.PC_main})
+            for (int i = pc->count() - 1; i >= 0; --i) {
+                pc->setCurrentIndex(i);
+                QTest::qWait(10);
+                found << check(&w);
+            }
+        found.removeDuplicates();
+        return found;
+    }
+
     QTemporaryDir dir;
     scripted_message_service *dialogs = nullptr;
 };

@@ -159,32 +159,6 @@ void set_desktop_look()
         QApplication::setPalette(dark, widget_class);
 }
 
-// The main window with both columns, expert mode and the diagrams' headers open, at the
-// smaller common screen size: what check finds on every page.
-QStringList on_every_page(Tf_main &w, const std::function<QStringList(QWidget *)> &check)
-{
-    is_koenner = true;
-    w.l_navirClick();
-    for (Tfr_diaf *frame : {w.ui.fr_dia1, w.ui.fr_dia2, w.ui.fr_dia3})
-        frame->ui.cp_dia->set_Collapsed(false);
-    w.ui.fr_spektrum->ui.cp_spek->set_Collapsed(false);
-    w.ui.cb_dia3->setchecked(true);
-    w.ui.cb_dia4->setchecked(true);
-    w.setWindowState(Qt::WindowNoState);
-    const QSize size(1366, 768);
-    w.setGeometry(QRect(QPoint(0, 0), size));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }));
-    QStringList found;
-    for (TPageControl *pc : {w.ui.pc_values, w.ui.PC_main})
-        for (int i = pc->count() - 1; i >= 0; --i) {
-            pc->setCurrentIndex(i);
-            QTest::qWait(10);
-            found << check(&w);
-        }
-    found.removeDuplicates();
-    return found;
-}
-
 // Shows each window of the program besides the main window as a user opens it, and runs
 // check on it: the time course, the block header, the error info, the about box, the start
 // message with its progress and the print preview.
@@ -273,7 +247,8 @@ TEST_F(DesktopTest, TextsOfEveryWindowFitAtALargeDesktopFont)
     large.setPixelSize(3 * QFontInfo(large).pixelSize());
     QApplication::setFont(large);
     start([](Tf_main &w) {
-        const QStringList main_misfits = on_every_page(w, text_fit::misfits);
+        open_everything(w);
+        const QStringList main_misfits = on_every_page(w, QSize(1366, 768), text_fit::misfits);
         EXPECT_TRUE(main_misfits.isEmpty()) << main_misfits.join(u'\n').toStdString();
         save_grab(&w, QStringLiteral("large_font_main_window"));
         on_every_other_window(w, [](const char *name, QWidget *window) {
@@ -291,7 +266,8 @@ TEST_F(DesktopTest, TextsOfEveryWindowFitAndReadUnderADesktopsStyleAndDarkPalett
 {
     set_desktop_look();
     start([](Tf_main &w) {
-        const QStringList found = on_every_page(w, cut_or_hidden);
+        open_everything(w);
+        const QStringList found = on_every_page(w, QSize(1366, 768), cut_or_hidden);
         EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
         save_grab(&w, QStringLiteral("desktop_look_main_window"));
         on_every_other_window(w, [](const char *name, QWidget *window) {

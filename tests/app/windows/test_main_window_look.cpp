@@ -181,26 +181,10 @@ TEST_F(MainWindowTest, CtrlTabVisitsOnlyTheShownPages)
 TEST_F(MainWindowTest, TextsFitAtTheCommonScreenSizes)
 {
     start([](Tf_main &w) {
-        is_koenner = true;
-        w.l_navirClick();
-        for (Tfr_diaf *frame : {w.ui.fr_dia1, w.ui.fr_dia2, w.ui.fr_dia3})
-            frame->ui.cp_dia->set_Collapsed(false);
-        w.ui.fr_spektrum->ui.cp_spek->set_Collapsed(false);
-        w.ui.cb_dia3->setchecked(true);
-        w.ui.cb_dia4->setchecked(true);
+        open_everything(w);
         for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
             SCOPED_TRACE(size.width());
-            w.setWindowState(Qt::WindowNoState);
-            w.setGeometry(QRect(QPoint(0, 0), size));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }));
-            QStringList misfits;
-            for (TPageControl *pc : {w.ui.pc_values, w.ui.PC_main})
-                for (int i = pc->count() - 1; i >= 0; --i) {
-                    pc->setCurrentIndex(i);
-                    QTest::qWait(10);
-                    misfits << text_fit::misfits(&w);
-                }
-            misfits.removeDuplicates();
+            const QStringList misfits = on_every_page(w, size, text_fit::misfits);
             EXPECT_TRUE(misfits.isEmpty()) << misfits.join(u'\n').toStdString();
             const QString name =
                 QStringLiteral("main_window_%1x%2.png").arg(size.width()).arg(size.height());
