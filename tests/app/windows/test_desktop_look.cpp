@@ -1,6 +1,7 @@
 // What a desktop sets before the program starts (its default font, its widget style, a dark
 // palette for the application and for widget classes) neither cuts a text of the program's
 // windows nor draws it in a colour its ground hides.
+#include "device_pixels.h"
 #include "k_about.h"
 #include "main_window_fixture.h"
 #include "page_fakes.h"
@@ -48,11 +49,9 @@ double contrast(const QColor &a, const QColor &b)
 
 // The colour of most pixels of box (in root's coordinates) in root's grab: the ground a text
 // there is drawn on.
-QColor ground(const QImage &grab, QRect box)
+QColor ground(const QImage &grab, const QRect &logical)
 {
-    const qreal ratio = grab.devicePixelRatio();
-    box = QRect(QPoint(int(box.left() * ratio), int(box.top() * ratio)), box.size() * ratio)
-              .intersected(grab.rect());
+    const QRect box = device_pixels(grab, logical).intersected(grab.rect());
     std::map<QRgb, int> counts;
     for (int y = box.top(); y <= box.bottom(); ++y)
         for (int x = box.left(); x <= box.right(); ++x)
