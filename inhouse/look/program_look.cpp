@@ -1,5 +1,7 @@
 #include "program_look.h"
 
+#include "windows_families.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QRgb>
@@ -57,4 +59,5 @@ void set_program_look()
     }
     // The application palette also replaces the widget-class palettes the theme set.
     QApplication::setPalette(palette);
+    map_windows_families();
 }
