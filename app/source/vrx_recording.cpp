@@ -1,5 +1,6 @@
 #include "vrx_recording.h"
 
+#include "numformat.h"
 #include "o_channel.h"
 #include "qu_ostrings.h"
 #include "vrx_block.h"
@@ -15,22 +16,6 @@ constexpr char extension[] = ".vrxraw";
 QString describe(const QFile &file)
 {
     return QDir::toNativeSeparators(file.fileName());
-}
-
-// The locale's long time format without its time-zone field ("t"), which would put the zone's
-// abbreviation into the name. Quoted literal text is kept as it is.
-QString long_time_without_zone(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString kept;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (quoted || c != u't')
-            kept += c;
-    }
-    return kept.simplified();
 }
 
 // Writes all of data; false when the file took less. A write that stops short (a full disk, a
@@ -57,10 +42,13 @@ QString write_error(const QFile &file)
 QString recording_name(const QString &folder, const QDateTime &when, int channel,
                        const QLocale &locale)
 {
-    const QString text = locale.toString(when.date(), QLocale::ShortFormat) + u'_' +
-                         locale.toString(when.time(), long_time_without_zone(locale)) + u'_' +
-                         QString::number(channel) + QLatin1String(extension);
+    // Date and time in the locale's formats, their digits 0-9 whatever the script: the filter
+    // below keeps ASCII characters only.
     const ostring_tool strings;
+    const QString text =
+        latin_digits(locale.toString(when.date(), QLocale::ShortFormat) + u'_' +
+                     strings.sec_to_str(when.time().msecsSinceStartOfDay() / 1000, locale)) +
+        u'_' + QString::number(channel) + QLatin1String(extension);
     return QDir(folder).filePath(strings.onlyerlaubt(strings.change_char(u':', u'.', text)));
 }
 

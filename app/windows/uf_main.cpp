@@ -6,6 +6,7 @@
 #include "k_about.h"
 #include "k_vrxflowdata.h"
 #include "measurement_setup.h"
+#include "numformat.h"
 #include "owner_list.h"
 #include "pixel_fonts.h"
 #include "plain_font.h"
@@ -779,7 +780,7 @@ int Tf_main::rg_transmode() const
 
 void Tf_main::show_fftnoise(float noise)
 {
-    ui.sv_fftnoise->setl1_text(QString::number(noise, 'f', 1));
+    ui.sv_fftnoise->setl1_text(format_fixed(noise, 2, 4));
 }
 
 void Tf_main::l_mess(int nr, bool an)

@@ -45,13 +45,11 @@ QString average_text(float value, QChar point)
 QString time_course_file_name(const QDateTime &when, const QLocale &locale)
 {
     const ostring_tool strings;
-    QString stamp = locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
-                    strings.sec_to_str(when.time().msecsSinceStartOfDay() / 1000, locale);
+    QString stamp =
+        latin_digits(locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
+                     strings.sec_to_str(when.time().msecsSinceStartOfDay() / 1000, locale));
     for (QChar &c : stamp) {
-        const int digit = c.digitValue();
-        if (digit >= 0 && digit <= 9)
-            c = QChar(u'0' + digit);
-        else if (c.isSpace())
+        if (c.isSpace())
             c = u'-';
         else if (c == u':')
             c = u'_';

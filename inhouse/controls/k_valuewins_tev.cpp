@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPainter>
 #include <QStyleOption>
 #include <QTimer>
@@ -41,8 +40,7 @@ QString display_text(double value, int anzstellen)
 {
     if (anzstellen >= 0)
         return format_fixed(value, anzstellen, display_precision);
-    return QString::number(value, 'E', -anzstellen)
-        .replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return with_locale_separator(QString::number(value, 'E', -anzstellen));
 }
 
 // The distance between neighbouring texts of display_text near x.

@@ -78,7 +78,24 @@ QString format_fixed(double value, int decimals, int precision, const QLocale &l
         }
     }
     drop_sign_of_zero(text);
-    QString result = QString::fromLatin1(text);
-    result.replace(QLatin1Char('.'), locale.decimalPoint());
+    return with_locale_separator(QString::fromLatin1(text), locale);
+}
+
+QString with_locale_separator(QString c_text, const QLocale &locale)
+{
+    return c_text.replace(QLatin1Char('.'), locale.decimalPoint());
+}
+
+QString latin_digits(const QString &text)
+{
+    // By code point: some scripts' digits lie beyond the 16-bit range (Chakma's, say).
+    QString result;
+    result.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isDigit(c))
+            result += QChar(u'0' + QChar::digitValue(c));
+        else
+            result += QString::fromUcs4(&c, 1);
+    }
     return result;
 }

@@ -1,8 +1,8 @@
 #include "slaxis.h"
 
+#include "numformat.h"
 #include "slplot_model.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,13 +20,6 @@ TSLRange opened(TSLRange r, bool keep_min, bool keep_max)
     if (keep_max && !keep_min)
         return {r.max - pad, r.max};
     return {r.min - pad, r.max + pad};
-}
-
-QLocale number_locale()
-{
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
 }
 
 } // namespace
@@ -216,12 +209,11 @@ QString TSLAxis::text_at(double value, double step) const
     }
     if (!std::isfinite(value))
         return QStringLiteral("-");
-    const QLocale locale = number_locale();
     if (step >= 1e-4 && std::abs(value) < 1e7) {
         const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-        return locale.toString(value, 'f', decimals);
+        return with_locale_separator(QString::number(value, 'f', decimals));
     }
-    return locale.toString(value, 'g', precision_);
+    return with_locale_separator(QString::number(value, 'g', precision_));
 }
 
 void TSLAxis::notify()

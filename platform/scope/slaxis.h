@@ -110,7 +110,8 @@ public:
     double tick_spacing(int max_count) const;
     static double tick_step(TSLRange range, int max_count);
     // The label at an axis value: the hook's text, else the value with as many decimals as
-    // the tick step needs (step 0: precision significant digits).
+    // the tick step needs (step 0: precision significant digits), written as every number of
+    // the windows is (with_locale_separator).
     QString text_at(double value, double step = 0) const;
 
     CustomLabel OnCustomLabel;

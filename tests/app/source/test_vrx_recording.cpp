@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-TEST(RecordingName, FollowsTheLocaleAndKeepsOnlyPlainCharacters)
+TEST(RecordingName, FollowsTheLocaleInDigits0To9AndKeepsOnlyPlainCharacters)
 {
     const QDateTime when(QDate(2026, 3, 7), QTime(9, 5, 4), Qt::UTC);
     struct Case
@@ -22,6 +22,11 @@ TEST(RecordingName, FollowsTheLocaleAndKeepsOnlyPlainCharacters)
         {QLocale(QLocale::German, QLocale::Germany), 0, "07.03.26_09.05.04_0.vrxraw"},
         {QLocale(QLocale::English, QLocale::UnitedStates), 0, "3726_9.05.04AM_0.vrxraw"},
         {QLocale(QLocale::English, QLocale::UnitedStates), 2, "3726_9.05.04AM_2.vrxraw"},
+        // Languages whose scripts have digits of their own keep the date and time in 0-9.
+        {QLocale(QLocale::Arabic, QLocale::Egypt), 0, "732026_9.05.04_0.vrxraw"},
+        {QLocale(QLocale::Burmese, QLocale::Myanmar), 0, "07-03-26_09.05.04_0.vrxraw"},
+        {QLocale(QLocale::Persian, QLocale::Iran), 0, "202637_9.05.04_0.vrxraw"},
+        {QLocale(QLocale::Chakma, QLocale::Bangladesh), 0, "7326_9.05.04AM_0.vrxraw"},
     };
     for (const Case &c : cases) {
         const QString name =

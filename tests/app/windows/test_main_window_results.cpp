@@ -183,6 +183,16 @@ TEST_F(ResultDisplayTest, SpecialValuesFollowEveryBlock)
         show(w, 1, 2);
         EXPECT_EQ(w.ui.sv_rtime->l1_text(), "0.00ms");
         EXPECT_EQ(w.ui.sv_rtime->l2_text(), "19.5Hz");
+        w.show_fftnoise(3.14159f);
+        EXPECT_EQ(w.ui.sv_fftnoise->l1_text(), "3.14");
+
+        // A language with digits of its own: 0-9 and its decimal separator.
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        show(w, 1, 2);
+        EXPECT_EQ(w.ui.sv_meanIQ->l1_text(), "2048\u066b0");
+        EXPECT_EQ(w.ui.sv_frun->l1_text(), "3");
+        w.show_fftnoise(3.14159f);
+        EXPECT_EQ(w.ui.sv_fftnoise->l1_text(), "3\u066b14");
     });
 }
 

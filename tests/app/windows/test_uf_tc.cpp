@@ -180,6 +180,8 @@ TEST_F(TimeCourse, FileNameNeverMakesAPath)
         {QLocale(QLocale::German, QLocale::Germany), "intens_10.12.26-14_05_33.dat"},
         {QLocale(QLocale::English, QLocale::UnitedStates), "intens_121026-2_05_33-PM.dat"},
         {QLocale(QLocale::Arabic, QLocale::Egypt), "intens_10122026-2_05_33-.dat"},
+        // Chakma's digits lie beyond the 16-bit range: each is a surrogate pair.
+        {QLocale(QLocale::Chakma, QLocale::Bangladesh), "intens_101226-2_05_33-PM.dat"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(time_course_file_name(when, c.locale), c.expected)

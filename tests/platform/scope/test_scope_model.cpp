@@ -321,15 +321,33 @@ TEST(ScopeLabels, HookReplacesTextAndNoTextKeepsTheAxisOwn)
     EXPECT_EQ(x.text_at(-200, 100), "-200");
 }
 
-TEST(ScopeLabels, OwnLabelsUseTheUsersSeparator)
+// Every language writes the labels with digits 0-9 and '-' in front; only the decimal
+// separator is the language's.
+TEST(ScopeLabels, OwnLabelsAreDigits0To9WithTheUsersSeparator)
 {
     TSLScopeModel scope;
     const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(scope.y_axis().text_at(-0.25, 0.05), "-0,25");
-    EXPECT_EQ(scope.y_axis().text_at(12000, 2000), "12000"); // no group separator
-    QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(scope.y_axis().text_at(-0.25, 0.05), "-0.25");
+    const struct
+    {
+        QLocale locale;
+        const char *separator;
+    } cases[] = {
+        {QLocale::c(), "."},
+        {QLocale(QLocale::German, QLocale::Germany), ","},
+        {QLocale(QLocale::Arabic, QLocale::Egypt), "\u066b"},
+        {QLocale(QLocale::Persian, QLocale::Iran), "\u066b"},
+        {QLocale(QLocale::Burmese, QLocale::Myanmar), "."},
+        {QLocale(QLocale::Chakma, QLocale::Bangladesh), "."},
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(c.locale);
+        SCOPED_TRACE(c.locale.name().toStdString());
+        const QString separator = QString::fromUtf8(c.separator);
+        EXPECT_EQ(scope.y_axis().text_at(-500, 100), "-500");
+        EXPECT_EQ(scope.y_axis().text_at(12000, 2000), "12000"); // no group separator
+        EXPECT_EQ(scope.y_axis().text_at(-0.25, 0.05), "-0" + separator + "25");
+        EXPECT_EQ(scope.y_axis().text_at(1.5e-7), "1" + separator + "5e-07");
+    }
     QLocale::setDefault(saved);
 }
 

@@ -179,6 +179,32 @@ TEST(ScopeView, LabelsOverTheDataAreDrawnWholeInTheScopesFont)
               hit_fm.tightBoundingRect(hit->text).width() - 1);
 }
 
+// The scales of a scope read the same in every language: a language whose script has digits
+// of its own, or whose minus sign carries a right-to-left mark, draws whole-number labels
+// pixel for pixel as English does.
+TEST(ScopeView, WholeNumberLabelsAreDrawnAsInEnglishInEveryLanguage)
+{
+    const QLocale saved;
+    const auto drawn_in = [](const QLocale &locale) {
+        QLocale::setDefault(locale);
+        TSLScope scope;
+        scope.resize(400, 300);
+        fix(scope.model().x_axis(), 0, 100);
+        fix(scope.model().y_axis(), -1000, 1000);
+        return scope.grab().toImage();
+    };
+    const QImage english = drawn_in(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const QLocale &locale :
+         {QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Persian, QLocale::Iran),
+          QLocale(QLocale::Burmese, QLocale::Myanmar),
+          QLocale(QLocale::Bangla, QLocale::Bangladesh)}) {
+        const QImage image = drawn_in(locale);
+        EXPECT_TRUE(image == english) << locale.name().toStdString();
+        image.save(output_file(SCOPE_GRAB_DIR, "scales_" + locale.name() + ".png"));
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST(WaterfallView, ShowsTheRingOldestLeftAndFollowsItsZoom)
 {
     TSLWaterfall view;
