@@ -26,14 +26,16 @@ endfunction()
 
 # A test with a QApplication lays out, draws or measures texts, so beside the run on this machine
 # it runs once on each of these desktops: another font set (see tests/support/desktop-fonts.conf)
-# at a desktop's 125 % setting, German, a screen scaled by 1.5 and another widget style
+# at a desktop's 125 % setting, German, Burmese (a script whose default font has much taller
+# lines than Latin ones, and digits of its own), a screen scaled by 1.5 and another widget style
 # requested. Each is a name and the environment it sets; what a test sets itself comes after and
 # wins.
 option(VEVIDED_DESKTOP_RUNS "Also run the tests with a QApplication on other desktops" ON)
-set(VEVIDED_DESKTOPS fonts language scale style)
+set(VEVIDED_DESKTOPS fonts language script scale style)
 set(VEVIDED_DESKTOP_fonts "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/tests/support/desktop-fonts.conf"
                           QT_FONT_DPI=120)
 set(VEVIDED_DESKTOP_language LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de)
+set(VEVIDED_DESKTOP_script LANG=my_MM.UTF-8 LC_ALL=my_MM.UTF-8 LANGUAGE=my)
 set(VEVIDED_DESKTOP_scale QT_SCALE_FACTOR=1.5)
 set(VEVIDED_DESKTOP_style QT_STYLE_OVERRIDE=Windows)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, when any is missing,
-# and the German locale the tests also run in.
+# and the German and Burmese locales the tests also run in.
 set -euo pipefail
 
 packages=(
@@ -27,7 +27,9 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if ! locale -a | grep -qx 'de_DE.utf8'; then
-    echo "Generating the locale de_DE.UTF-8"
-    "${sudo[@]}" localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
-fi
+for name in de_DE my_MM; do
+    if ! locale -a | grep -qx "$name.utf8"; then
+        echo "Generating the locale $name.UTF-8"
+        "${sudo[@]}" localedef -i "$name" -c -f UTF-8 "$name.UTF-8"
+    fi
+done
