@@ -1,5 +1,7 @@
 #include "numparse.h"
 
+#include "numformat.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -73,7 +75,9 @@ std::optional<double> parse_number(std::string_view text)
 
 std::optional<double> parse_number(const QString &text)
 {
-    const QByteArray latin = text.toLatin1();
+    constexpr char16_t arabic_decimal_separator = 0x066B;
+    const QByteArray latin =
+        latin_digits(text).replace(QChar(arabic_decimal_separator), QLatin1Char('.')).toLatin1();
     return parse_number(
         std::string_view(latin.constData(), static_cast<std::size_t>(latin.size())));
 }

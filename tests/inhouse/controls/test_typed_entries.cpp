@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         ValueControlsTest::SetUp();
-        use_locale('.');
+        use_locale("en_US");
     }
 };
 

@@ -57,7 +57,7 @@ struct EvWindow
 } // namespace
 
 using TevTest = ValueControlsLocaleTest;
-INSTANTIATE_TEST_SUITE_P(Separators, TevTest, ::testing::Values(',', '.'));
+INSTANTIATE_TEST_SUITE_P(Separators, TevTest, separator_locales);
 
 TEST_P(TevTest, SetterQuantisesAndFiresOnlyOnAChange)
 {
@@ -529,7 +529,7 @@ struct EvpFixture
 } // namespace
 
 using TevpTest = ValueControlsLocaleTest;
-INSTANTIATE_TEST_SUITE_P(Separators, TevpTest, ::testing::Values(',', '.'));
+INSTANTIATE_TEST_SUITE_P(Separators, TevpTest, separator_locales);
 
 TEST_P(TevpTest, ValuesEventsAndRoundedCopies)
 {

@@ -15,16 +15,12 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
 
-    static void use_locale(char decimal_separator)
-    {
-        QLocale::setDefault(decimal_separator == ','
-                                ? QLocale(QLocale::German, QLocale::Germany)
-                                : QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    static void use_locale(const char *name) { QLocale::setDefault(QLocale(QLatin1String(name))); }
 };
 
-// The same tests under a "," and a "." locale.
-class ValueControlsLocaleTest : public ValueControlsTest, public ::testing::WithParamInterface<char>
+// The same tests under a "," and a "." locale, and Arabic's own separator "٫".
+class ValueControlsLocaleTest : public ValueControlsTest,
+                                public ::testing::WithParamInterface<const char *>
 {
 protected:
     void SetUp() override
@@ -32,10 +28,11 @@ protected:
         ValueControlsTest::SetUp();
         use_locale(GetParam());
     }
-    // A number as the user's locale writes it ("3,5" or "3.5").
+    // A number as the user's locale writes it ("3,5", "3.5" or "3٫5").
     static QString local(const char *text)
     {
-        QString s = QString::fromLatin1(text);
-        return GetParam() == ',' ? s.replace('.', ',') : s;
+        return QString::fromLatin1(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
     }
 };
+
+inline const auto separator_locales = ::testing::Values("de_DE", "en_US", "ar_EG");

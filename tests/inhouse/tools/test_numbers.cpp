@@ -78,6 +78,26 @@ TEST(NumberParser, AcceptsBothSeparatorsAndTheGrammar)
         EXPECT_FALSE(parse_number(std::string_view(text))) << text;
 }
 
+// What the boxes show in a language with a separator or digits of its own reads back.
+TEST(NumberParser, ReadsOtherScriptsDigitsAndTheArabicSeparator)
+{
+    const struct
+    {
+        const char *text;
+        double value;
+    } cases[] = {
+        {"6\u066b350", 6.35},                  // Arabic separator, digits 0-9
+        {"-\u0666\u066b\u0663\u0665", -6.35},  // Arabic-Indic digits
+        {"\u06f1\u06f2,5", 12.5},              // Persian digits
+        {"\u1041\u1042.\u1045E\u1041", 125},   // Myanmar digits, an exponent
+        {"\U00011137\U00011136\u066b5", 10.5}, // Chakma digits, beyond 16 bits
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parse_number(QString::fromUtf8(c.text)), c.value) << c.text;
+    for (const char *text : {"\u066b", "1\u066b2\u066b3", "\u00b2"}) // "²" is no digit of ours
+        EXPECT_FALSE(parse_number(QString::fromUtf8(text))) << text;
+}
+
 TEST(NumberParser, IgnoresTheCLocale)
 {
     const char *old = std::setlocale(LC_NUMERIC, nullptr);
