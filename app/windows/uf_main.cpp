@@ -65,10 +65,10 @@ void set_cursor(TSLScopeModel &m, int i, const char *name, bool visible, TSLCurs
     c.set_color(color);
 }
 
-// Moves a control of the window into a frame's header, docked right, in a plain font.
-void move_into_header(QWidget *control, Tcollapse *header_of, int width)
+// Moves a control of the window into a panel of a frame, docked right, in a plain font.
+void move_into_frame(QWidget *control, QWidget *panel, int width)
 {
-    control->setParent(header_of->HeaderPanel());
+    control->setParent(panel);
     control->resize(width, control->height());
     control->setFont(plain_font(control->font()));
     dock(control, alRight);
@@ -269,17 +269,17 @@ void Tf_main::init_diagrams()
 {
     TSLScopeModel &d1 = ui.fr_dia1->Scope()->model();
     ui.fr_dia1->init(QStringLiteral("Amplitude signal"));
-    move_into_header(ui.cb_datamf, ui.fr_dia1->ui.cp_dia, 45);
-    move_into_header(ui.cb_dataq, ui.fr_dia1->ui.cp_dia, 40);
-    move_into_header(ui.cb_datai, ui.fr_dia1->ui.cp_dia, 40);
+    move_into_frame(ui.cb_datamf, ui.fr_dia1->ui.cp_dia->HeaderPanel(), 45);
+    move_into_frame(ui.cb_dataq, ui.fr_dia1->ui.cp_dia->HeaderPanel(), 40);
+    move_into_frame(ui.cb_datai, ui.fr_dia1->ui.cp_dia->HeaderPanel(), 40);
     d1.x_axis().set_caption(QStringLiteral("Time [ms]"));
     d1.y_axis().set_caption(QStringLiteral("Signal-Amplitude [digits]"));
     name_channels(d1, {"Im", "Re", "dataR", "Mag", "dataMF", "gate"});
 
     TSLScopeModel &d2 = ui.fr_dia2->Scope()->model();
     ui.fr_dia2->init(QStringLiteral("Amplitude spectrum"));
-    move_into_header(ui.cb_fftmagf, ui.fr_dia2->ui.cp_dia, 45);
-    move_into_header(ui.cb_smooth, ui.fr_dia2->ui.cp_dia, 120);
+    move_into_frame(ui.cb_fftmagf, ui.fr_dia2->ui.cp_dia->HeaderPanel(), 45);
+    move_into_frame(ui.cb_smooth, ui.fr_dia2->ui.cp_dia->HeaderPanel(), 120);
     d2.x_axis().set_caption(QStringLiteral("Frequency [kHz]"));
     d2.y_axis().set_caption(QStringLiteral("FFT-Amplitude"));
     set_cursor(d2, 0, "fmean", true, TSLCursorKind::Vertical, cursor_fmean);
@@ -291,7 +291,8 @@ void Tf_main::init_diagrams()
 
     TSLScopeModel &d3 = ui.fr_dia3->Scope()->model();
     ui.fr_dia3->init(QStringLiteral("Frequency signal"));
-    move_into_header(ui.ev_tcduration, ui.fr_dia3->ui.cp_dia, 120);
+    // Beside the diagram's scale, under the header: a number entry is higher than the header.
+    move_into_frame(ui.ev_tcduration, ui.fr_dia3->ui.cp_dia, 120);
     widen_to_caption(ui.ev_tcduration);
     d3.x_axis().set_caption(QStringLiteral("Time [s]"));
     d3.y_axis().set_caption(QStringLiteral("Frequency [kHz]"));

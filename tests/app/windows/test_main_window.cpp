@@ -60,10 +60,9 @@ TEST_F(MainWindowTest, FirstStartSetsTheDefaultsAndWritesTheDefaultPreset)
                   EXPECT_FALSE(w.ui.cb_datamf->isChecked());
                   EXPECT_EQ(w.ui.sv_simul->l1_text(), demo());
                   EXPECT_TRUE(QFile::exists(default_preset()));
-                  // The boxes the window moved into the frames' headers.
+                  // The boxes the window moved into the frames: into a header, beside a scale.
                   EXPECT_EQ(w.ui.cb_dataq->parentWidget(), w.ui.fr_dia1->ui.cp_dia->HeaderPanel());
-                  EXPECT_EQ(w.ui.ev_tcduration->parentWidget(),
-                            w.ui.fr_dia3->ui.cp_dia->HeaderPanel());
+                  EXPECT_EQ(w.ui.ev_tcduration->parentWidget(), w.ui.fr_dia3->ui.cp_dia);
                   EXPECT_EQ(run_window, &w);
               }),
               0);

@@ -1,6 +1,7 @@
 // What a user meets first in the main window: the colour schemes after the first start and
 // after a preset load, the pages of the settings column.
 #include "accessible_grab.h"
+#include "k_about.h"
 #include "main_window_fixture.h"
 #include "page_fakes.h"
 #include "qt_page_printer.h"
@@ -8,9 +9,11 @@
 #include "text_fit.h"
 #include "tf_def.h"
 #include "u_presets.h"
+#include "uf_errorinfo.h"
 #include "uf_header.h"
 #include "uf_preview.h"
 #include "uf_tc.h"
+#include "whole_controls.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -195,6 +198,31 @@ TEST_F(MainWindowTest, TextsFitAtTheCommonScreenSizes)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f_tc));
         const QStringList tc = text_fit::misfits(f_tc);
         EXPECT_TRUE(tc.isEmpty()) << tc.join(u'\n').toStdString();
+    });
+}
+
+// No control of the window sticks out of what its parents show or lies under another widget, at
+// the two common screen sizes, on every page, with both columns and the diagrams' headers open;
+// nor of the other windows it opens.
+TEST_F(MainWindowTest, ControlsAreWholeAtTheCommonScreenSizes)
+{
+    start([](Tf_main &w) {
+        open_everything(w);
+        for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            SCOPED_TRACE(size.width());
+            const QStringList cut = on_every_page(w, size, whole_controls::cut);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+        }
+        ASSERT_TRUE(f_tc && f_header && f_errorinfo);
+        QWidget *const others[] = {f_tc, f_header, f_errorinfo, Tf_about::instance()};
+        for (QWidget *other : others) {
+            SCOPED_TRACE(other->objectName().toStdString());
+            other->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(other));
+            const QStringList cut = whole_controls::cut(other);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+            other->hide();
+        }
     });
 }
 
