@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -132,10 +134,10 @@ TEST_F(AboutTest, EveryBrandRow)
             EXPECT_FALSE(p->Caption().isEmpty());
         EXPECT_TRUE(ui.fp_addr4->isHidden());
         EXPECT_TRUE(ui.fp_addr5->isHidden());
-        // Empty lines keep their place.
+        // Empty lines keep their place: 20 high, or a line of their font where that is higher.
         for (TFlatPanel *p : {ui.fp_phone, ui.fp_fax, ui.fp_email, ui.fp_web}) {
             EXPECT_FALSE(p->isHidden());
-            EXPECT_EQ(p->height(), 20);
+            EXPECT_EQ(p->height(), std::max(20, QFontMetrics(p->font()).height()));
             EXPECT_EQ(ui.p_adressen->dock_layout()->margins(p).left(), 100);
         }
         EXPECT_EQ(ui.fp_web->y(), web_y) << i;

@@ -1,7 +1,9 @@
 #include "k_valuewins_tev.h"
 #include "quarn2014.h"
 
+#include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // A control at (20, 10, 50 x 30) in a parent of 200 x 100 that grows to 300 x 150.
@@ -32,7 +34,12 @@ TEST(Anchors, ControlsKeepTheirDistanceToTheAnchoredEdges)
             parent.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
             parent.resize(300, 150);
-            EXPECT_EQ(control->geometry(), c.after);
+            QRect after = c.after;
+            // An entry grows to hold its edit field, in a font with tall lines higher than 30.
+            if (const auto *tev = qobject_cast<Tev *>(control))
+                after.setHeight(
+                    std::max(after.height(), tev->edit()->sizeHint().height() + 2 * tev->border()));
+            EXPECT_EQ(control->geometry(), after);
         }
     }
 }

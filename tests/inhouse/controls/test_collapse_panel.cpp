@@ -9,13 +9,16 @@
 #include <QFontMetrics>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
+// Twice the point size and one, as the header was drawn, but never lower than a line of the
+// font: the language's default font may have taller lines.
 int expected_header_height(const QFont &font)
 {
-    return 2 * QFontInfo(font).pointSize() + 1;
+    return std::max(2 * QFontInfo(font).pointSize() + 1, QFontMetrics(font).height());
 }
 
 // A shown window with a collapsible panel docked at its top and a panel below it.
@@ -85,7 +88,9 @@ TEST(Tcollapse, FoldsToItsHeaderAndOpensToTheFormerHeightPaddingAndBorder)
 }
 
 // resize_panel (Tcollapse's own resize, under a name that leaves QWidget::resize alone) runs
-// one fold and open cycle: the heights follow the header font again, the state stays.
+// one fold and open cycle: the heights follow the header font again, the state stays. From a
+// large font to a small one: until then the header keeps the large font's height, however tall
+// the small font's lines are.
 TEST(Tcollapse, ResizePanelWorksOutTheHeightsAgainAndKeepsTheState)
 {
     for (const bool folded : {false, true}) {
@@ -94,12 +99,13 @@ TEST(Tcollapse, ResizePanelWorksOutTheHeightsAgainAndKeepsTheState)
         cp.resize(150, 200);
         cp.set_headercaption("FFT");
         QFont f = cp.headerfont();
-        f.setPointSize(8);
+        f.setPointSize(20);
         cp.set_headerfont(f);
+        cp.set_Collapsed(true); // works the heights out for the large font
         cp.set_Collapsed(folded);
         int events = 0;
         cp.Oncollapse = [&](QObject *) { ++events; };
-        f.setPointSize(12);
+        f.setPointSize(8);
         cp.set_headerfont(f);
         const int h = expected_header_height(f);
         ASSERT_NE(cp.HeaderPanel()->height(), h);
@@ -117,7 +123,9 @@ TEST(Tcollapse, ResizePanelWorksOutTheHeightsAgainAndKeepsTheState)
 TEST(Tcollapse, HeaderHeightFollowsTheRealPointSizeOfAPixelFont)
 {
     Tcollapse cp;
-    QFont f = cp.headerfont();
+    // The forms' family: where its stand-ins are installed, their lines are lower than the
+    // header worked out from the point size, which a language's own font need not be.
+    QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(16);
     cp.set_headerfont(f);
     cp.set_Collapsed(true);

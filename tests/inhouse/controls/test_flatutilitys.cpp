@@ -140,7 +140,8 @@ TEST_F(PlaceGlyphAndCaption, GlyphAloneIsCentredAndPressMovesIt)
 TEST_F(PlaceGlyphAndCaption, GlyphAndCaptionSideBySide)
 {
     const QString caption = "Go";
-    const int tw = fm.boundingRect(QRect(0, 0, 100, 0), Qt::TextSingleLine, caption).width();
+    const QRect measured = fm.boundingRect(QRect(0, 0, 100, 0), Qt::TextSingleLine, caption);
+    const int tw = measured.width(), th = measured.height();
     const QSize strip(16, 16);
 
     // Fixed spacing, automatic margin: the pair is centred.
@@ -159,7 +160,7 @@ TEST_F(PlaceGlyphAndCaption, GlyphAndCaptionSideBySide)
     // Fixed margin, automatic spacing: the caption is centred in what is left.
     p = place_glyph_and_caption(fm, client, 0, blGlyphBottom, -1, 2, strip, 1, caption);
     EXPECT_EQ(p.glyph_pos.y(), 40 - 2 - 16);
-    const int spacing = (40 - (2 + 16) - fm.height()) / 2;
+    const int spacing = (40 - (2 + 16) - th) / 2;
     EXPECT_EQ(p.text_bounds.bottom() + 1, p.glyph_pos.y() - spacing);
 }
 

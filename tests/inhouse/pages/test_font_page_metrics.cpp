@@ -1,5 +1,6 @@
 #include "page_fakes.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -43,7 +44,9 @@ TEST(FontPageMetrics, SizesFollowThePixelSize)
     font_page_metrics metrics;
     const int line = metrics.line_height(sized(100));
     EXPECT_GE(line, 100); // ascent and descent span the em at least
-    EXPECT_LE(line, 150);
+    // The font in use may be the language's own, with lines far taller than the em.
+    const QFontMetrics fm(to_qfont(sized(100)));
+    EXPECT_EQ(line, fm.height() + fm.leading());
     EXPECT_NEAR(metrics.line_height(sized(200)), 2 * line, 3);
     const int width = metrics.text_width(sized(100), sample);
     EXPECT_NEAR(metrics.text_width(sized(200), sample), 2 * width, width / 50);
