@@ -431,6 +431,7 @@ void BoardModel::take_frame(std::span<const std::uint8_t> frame)
             streaming_ = true;
             stream_start_ = clock_();
             stream_blocks_ = 0;
+            pause_queued_ = false;
         }
         break;
     case code_stop_read:
@@ -545,7 +546,8 @@ void BoardModel::produce_block(std::uint64_t stream_index)
     message.bytes = std::move(block);
     message.block = true;
     message.zero_length_packet = config_.zero_length_packet_after_block;
-    if (faults_.paused_block == stream_index) {
+    if (faults_.paused_block && stream_index >= *faults_.paused_block && !pause_queued_) {
+        pause_queued_ = true;
         message.pause_at =
             std::min(faults_.paused_block_packets * packet_size, message.bytes.size());
         message.pause = faults_.pause_duration;

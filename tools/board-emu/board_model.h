@@ -63,7 +63,9 @@ struct BoardFaults
     std::size_t partial_block_bytes = 3000;
     // After this block's first paused_block_packets packets the board sends nothing for
     // pause_duration (counted from the last packet sent), then the rest of the block and what
-    // followed it; a stop does not cancel the rest.
+    // followed it; a stop does not cancel the rest. When the block is dropped (the host fell
+    // behind and the queue was full), the next block queued pauses instead, so that a slow host
+    // still meets the pause.
     std::optional<std::uint64_t> paused_block;
     std::size_t paused_block_packets = 10;
     std::chrono::milliseconds pause_duration{1000};
@@ -204,5 +206,6 @@ private:
     bool gone_ = false;
     std::chrono::steady_clock::time_point stream_start_{};
     std::uint64_t stream_blocks_ = 0;   // blocks produced since START READ
+    bool pause_queued_ = false;         // the paused block of this stream is queued
     std::uint64_t blocks_produced_ = 0; // since power-on
 };

@@ -170,10 +170,12 @@ protected:
         bool told;
     };
 
-    // Pumps go on until `until` holds for the passes so far.
+    // Pumps go on until `until` holds for the passes so far; a run that never gets there ends
+    // after max_passes and fails, instead of hanging.
     void run(const std::function<std::int64_t(int)> &silent_step,
              const std::function<bool()> &until)
     {
+        constexpr std::size_t max_passes = 3000; // half a minute of blocks
         window.on_pump = [&, last = std::uint64_t(0), silent = 0,
                           previous = std::optional<bool>()]() mutable {
             if (previous)
@@ -183,10 +185,11 @@ protected:
             last = count;
             if (!*previous)
                 now += silent_step(++silent);
-            if (until())
+            if (until() || passes.size() >= max_passes)
                 window.release_start();
         };
         window.press_start();
+        EXPECT_TRUE(until()) << "gave up after " << passes.size() << " passes";
     }
 
     std::vector<bool> told(bool block_came) const

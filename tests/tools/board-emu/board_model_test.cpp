@@ -405,6 +405,31 @@ TEST_F(BoardModelTest, PausedBlockSendsItsRestAfterThePauseEvenAfterAStop)
     EXPECT_EQ(read_complete(block_size), board.compose_block(2));
 }
 
+// A host that fell behind still meets the pause: the paused block was dropped from the full
+// queue, so the next block queued pauses instead, and only that one.
+TEST_F(BoardModelTest, PauseOfADroppedBlockFallsOnTheNextBlockQueued)
+{
+    const std::size_t queued = board.config().queue_blocks;
+    BoardFaults faults;
+    faults.paused_block = queued;
+    faults.pause_duration = std::chrono::milliseconds(700);
+    board.set_faults(faults);
+    send(code_start_read);
+    clock.advance_blocks(queued + 2); // the queue is full before the paused block and the next
+    for (std::size_t k = 0; k < queued; ++k)
+        EXPECT_EQ(read_complete(block_size), board.compose_block(k));
+    clock.advance_blocks(1);
+    const Bytes paused = board.compose_block(queued + 2);
+    const auto [status, head] = read(block_size);
+    EXPECT_EQ(status, InStatus::pending);
+    EXPECT_EQ(head, Bytes(paused.begin(), paused.begin() + 10 * packet_size));
+    clock.advance(std::chrono::milliseconds(700));
+    EXPECT_EQ(read_complete(block_size - head.size()),
+              Bytes(paused.begin() + 10 * packet_size, paused.end()));
+    clock.advance_blocks(1);
+    EXPECT_EQ(read_complete(block_size), board.compose_block(queued + 3));
+}
+
 TEST(TestPatternSource, QuadratureToneAroundTheMidpoint)
 {
     TestPatternSource source(1000.0, 1000.0);
