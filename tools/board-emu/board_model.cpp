@@ -327,6 +327,7 @@ void BoardModel::set_faults(const BoardFaults &faults)
 {
     std::lock_guard lock(mutex_);
     faults_ = faults;
+    pause_queued_ = false;
 }
 
 void BoardModel::set_zero_length_packet_after_block(bool on)
@@ -431,7 +432,6 @@ void BoardModel::take_frame(std::span<const std::uint8_t> frame)
             streaming_ = true;
             stream_start_ = clock_();
             stream_blocks_ = 0;
-            pause_queued_ = false;
         }
         break;
     case code_stop_read:

@@ -65,7 +65,8 @@ struct BoardFaults
     // pause_duration (counted from the last packet sent), then the rest of the block and what
     // followed it; a stop does not cancel the rest. When the block is dropped (the host fell
     // behind and the queue was full), the next block queued pauses instead, so that a slow host
-    // still meets the pause.
+    // still meets the pause. The board pauses once for these faults, not in every stream: a
+    // host that restarts the stream after the silence gets its blocks again.
     std::optional<std::uint64_t> paused_block;
     std::size_t paused_block_packets = 10;
     std::chrono::milliseconds pause_duration{1000};
@@ -206,6 +207,6 @@ private:
     bool gone_ = false;
     std::chrono::steady_clock::time_point stream_start_{};
     std::uint64_t stream_blocks_ = 0;   // blocks produced since START READ
-    bool pause_queued_ = false;         // the paused block of this stream is queued
+    bool pause_queued_ = false;         // the paused block of these faults is queued
     std::uint64_t blocks_produced_ = 0; // since power-on
 };

@@ -430,6 +430,26 @@ TEST_F(BoardModelTest, PauseOfADroppedBlockFallsOnTheNextBlockQueued)
     EXPECT_EQ(read_complete(block_size), board.compose_block(queued + 3));
 }
 
+// A host restarts the stream after a silence; the restarted stream must not fall silent again
+// at the same block, or the host would restart for ever.
+TEST_F(BoardModelTest, AStreamStartedAfterThePauseRunsThroughThePausedBlock)
+{
+    BoardFaults faults;
+    faults.paused_block = 0;
+    faults.pause_duration = std::chrono::milliseconds(700);
+    board.set_faults(faults);
+    send(code_start_read);
+    clock.advance_blocks(1);
+    EXPECT_EQ(read(block_size).first, InStatus::pending);
+    send(code_stop_read);
+    clock.advance(std::chrono::milliseconds(700));
+    read_complete(block_size - 10 * packet_size);
+
+    send(code_start_read);
+    clock.advance_blocks(1);
+    EXPECT_EQ(read_complete(block_size), board.compose_block(1));
+}
+
 TEST(TestPatternSource, QuadratureToneAroundTheMidpoint)
 {
     TestPatternSource source(1000.0, 1000.0);
