@@ -91,7 +91,6 @@ TEST_P(Resynchronisation, EveryBlockAfterThePauseIsAWholeBoardBlock)
     while (delivered < 12) {
         if (!vrx->getdata(0)) {
             ASSERT_LT(++failed, 3) << vrx->last_error.toStdString();
-            board().set_faults({}); // the board counts blocks afresh at each START READ
             continue;
         }
         ++delivered;
